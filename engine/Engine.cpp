@@ -1,0 +1,13 @@
+#include "engine/Engine.h"
+
+#include "engine/content/Content.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+void installEngine(Runtime& runtime, const std::filesystem::path& contentRoot) {
+    runtime.addService<Content>(runtime, contentRoot);
+    // One line per engine module, in the order their services must run each frame.
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/Service.h"
+
+namespace engine {
+
+/// One problem in a content file: where it is and what was expected.
+struct ContentError {
+    std::string file;     // relative to the content folder
+    std::string pointer;  // JSON pointer inside the file ("" for the whole file)
+    std::string message;
+    /// "scenes/level02.json: /objects/3/components/0/speed: expected a number"
+    std::string format() const;
+};
+
+/// Reads one asset file; returns null and sets `error` when the file is not usable.
+using AssetLoader = std::function<std::shared_ptr<const void>(const std::filesystem::path& file, std::string& error)>;
+
+/// The content folder: build list, scenes, prefabs (templates) and assets, read from JSON.
+class Content : public Service {
+public:
+    Content(Runtime& runtime, std::filesystem::path root);
+    ~Content() override;
+
+    const std::filesystem::path& root() const { return root_; }
+
+    /// Reads build.json and gives the scene manager its build list and this loader.
+    /// Returns false (problems in `errors()`) when the list cannot be read.
+    bool attach();
+    /// Builds the objects of `entry` into the runtime and wakes them; false after errors.
+    bool buildScene(const SceneEntry& entry);
+    /// The template root loaded from `assetPath` ("prefabs/bullet"), loaded once; null after errors.
+    GameObject* prefab(const std::string& assetPath);
+    /// The asset of type `T` at `assetPath` ("audio/shot"), loaded once; null after errors.
+    template <class T>
+    std::shared_ptr<const T> asset(const std::string& assetPath) {
+        return std::static_pointer_cast<const T>(asset(typeid(T), assetPath));
+    }
+    std::shared_ptr<const void> asset(std::type_index type, const std::string& assetPath);
+    /// Teaches the loader a kind of asset: its C++ type, file extension and reader.
+    void registerAssetKind(std::type_index type, std::string extension, AssetLoader loader);
+
+    /// Loads every scene of the build list and every prefab under prefabs/ without waking
+    /// anything, and returns every problem found.
+    std::vector<ContentError> validateAll();
+
+    /// Problems met so far.
+    const std::vector<ContentError>& errors() const { return errors_; }
+    void clearErrors() { errors_.clear(); }
+    /// Also write every problem to the runtime's log at error level (on while the game runs).
+    void setLogErrors(bool on) { logErrors_ = on; }
+
+    /// The file of an asset path with the kind's extension, or "" when the path leaves the folder.
+    std::filesystem::path fileOf(const std::string& assetPath, const std::string& extension) const;
+
+private:
+    struct FileContext;
+    friend struct FileContext;
+
+    std::optional<nlohmann::json> readJson(const std::string& relative);
+    bool build(const SceneEntry& entry, bool wake);
+    GameObject* readObject(const nlohmann::json& j, Transform* parent, FileContext& ctx);
+    void readObjectBody(GameObject& o, const nlohmann::json& j, FileContext& ctx, bool fromPrefab);
+    void readComponent(GameObject& o, const nlohmann::json& j, FileContext& ctx);
+    void readFields(Component& c, const nlohmann::json& j, FileContext& ctx, bool skipType);
+    void resolveDeferred(FileContext& ctx);
+    void report(std::string file, std::string pointer, std::string message);
+    std::string relative(const std::filesystem::path& file) const;
+
+    struct AssetKind {
+        std::string extension;
+        AssetLoader loader;
+    };
+
+    Runtime& runtime_;
+    std::filesystem::path root_;
+    std::vector<ContentError> errors_;
+    bool logErrors_ = false;
+    std::map<std::string, GameObject*> prefabs_;
+    std::map<std::string, bool> prefabLoading_;
+    std::unordered_map<std::type_index, AssetKind> kinds_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets_;
+};
+
+/// The current runtime's content service; throws when there is none.
+Content& content();
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/core/Log.h"
+
+#include <iostream>
+
+#include "engine/core/Trace.h"
+
+namespace engine {
+
+const char* toString(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+    const bool emitted = enabled_;
+    if (trace_ && trace_->enabled())
+        trace_->write({{"ev", "log"}, {"level", toString(level)}, {"text", text}, {"emitted", emitted}});
+    for (auto& sink : sinks_) sink(level, text, emitted);
+    if (emitted && echo_) std::cerr << '[' << toString(level) << "] " << text << '\n';
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+class Trace;
+
+/// The clock of one runtime. Game time runs at `timeScale`; unscaled time is real time.
+class Time {
+public:
+    /// Longest frame step the clock accepts; a longer stall counts as this much.
+    static constexpr double maximumDeltaTime = 1.0 / 3.0;
+
+    float timeScale() const { return timeScale_; }
+    /// Sets the global rate of game time (0 pauses it); survives scene loads.
+    void setTimeScale(float scale);
+    /// Game-time length of the current step (the fixed step inside `fixedUpdate`).
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : float(deltaTime_); }
+    /// Real length of the current frame, capped at `maximumDeltaTime`.
+    float unscaledDeltaTime() const { return float(unscaledDeltaTime_); }
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
+    /// Game time since the run began.
+    double time() const { return time_; }
+    /// Real time since the run began (the simulated clock when headless).
+    double realtimeSinceStartup() const { return realtime_; }
+    /// Unscaled time at the start of the current frame.
+    double unscaledTime() const { return unscaledTime_; }
+    /// Frames begun so far.
+    std::uint64_t frameCount() const { return frameCount_; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+private:
+    friend class Runtime;
+    void beginFrame(double realDt);
+
+    float timeScale_ = 1.f;
+    float fixedDeltaTime_ = 0.02f;
+    double deltaTime_ = 0.0;
+    double unscaledDeltaTime_ = 0.0;
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    double realtime_ = 0.0;
+    double fixedAccumulator_ = 0.0;
+    std::uint64_t frameCount_ = 0;
+    bool inFixedStep_ = false;
+    Trace* trace_ = nullptr;
+};
+
+}  // namespace engine

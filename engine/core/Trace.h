@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Time;
+
+/// One JSON object per line for every event a player or the host could observe.
+class Trace {
+public:
+    explicit Trace(const Time& time) : time_(time) {}
+    /// Starts writing to `out` (not owned); null stops.
+    void open(std::ostream* out) { out_ = out; }
+    /// True while events are written; check before building an event.
+    bool enabled() const { return out_ != nullptr; }
+    /// Writes `event` with the current frame, game time and real time in front.
+    void write(const nlohmann::json& event);
+
+private:
+    const Time& time_;
+    std::ostream* out_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+/// Position, rotation and scale of a game object relative to its parent, and the hierarchy.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    /// The object this transform belongs to.
+    GameObject& gameObject() const { return owner_; }
+
+    /// Local pose relative to the parent (the world when there is none).
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(Quat r);
+    void setLocalScale(Vec3 s);
+    Vec3 localEulerAngles() const { return engine::eulerAngles(localRotation_); }
+    void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(euler(degrees)); }
+
+    /// World pose.
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 p);
+    void setRotation(Quat r);
+    Vec3 eulerAngles() const { return engine::eulerAngles(rotation()); }
+    void setEulerAngles(Vec3 degrees) { setRotation(euler(degrees)); }
+    /// Sets world position and rotation together.
+    void setPositionAndRotation(Vec3 p, Quat r);
+
+    /// World directions of the local axes.
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 up() const { return rotation() * kUp; }
+    Vec3 right() const { return rotation() * kRight; }
+
+    /// Moves by `delta` in world space.
+    void translate(Vec3 delta) { setPosition(position() + delta); }
+    /// Rotates by Euler degrees about the local axes.
+    void rotate(Vec3 degrees) { setLocalRotation(localRotation_ * euler(degrees)); }
+    /// Turns so that forward points at `target`.
+    void lookAt(Vec3 target, Vec3 worldUp = kUp);
+
+    /// Point and direction conversions between local and world space.
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
+    /// Local-to-world matrix.
+    glm::mat4 localToWorld() const;
+
+    /// Hierarchy.
+    Transform* parent() const { return parent_; }
+    /// Re-parents; keeps the world pose when `worldPositionStays`, else keeps the local pose.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    std::size_t childCount() const { return children_.size(); }
+    Transform& child(std::size_t i) const { return *children_[i]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    /// A descendant by name or slash path ("Canvas/Win"), inactive ones included; null if none.
+    Transform* find(std::string_view path) const;
+    /// True when `other` is this transform or one of its ancestors.
+    bool isChildOf(const Transform& other) const;
+    /// Top of this hierarchy.
+    Transform& root();
+    /// Position among the parent's children.
+    std::size_t siblingIndex() const;
+
+    /// Grows on every change to this transform's local pose; lets systems see movement cheaply.
+    std::uint64_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    void changed() { ++version_; }
+
+    GameObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0.f};
+    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    Vec3 localScale_{1.f};
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace engine
