@@ -663,7 +663,7 @@ void Time::setTimeScale(float scale) {
     if (!(scale >= 0.f)) scale = 0.f;  // negative or NaN: treat as a pause
     if (scale == timeScale_) return;
     timeScale_ = scale;
-    if (trace_ && trace_->enabled()) trace_->write({{"ev", "timeScale"}, {"value", scale}});
+    if (trace_ && trace_->enabled()) trace_->write({{"ev", "timeScale"}, {"value", traceNumber(scale)}});
 }
 
 }  // namespace engine

@@ -2,7 +2,17 @@
 
 #include "engine/core/Time.h"
 
+#include <charconv>
+#include <cstdlib>
+
 namespace engine {
+
+double traceNumber(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
 
 void Trace::write(const nlohmann::json& event) {
     if (!out_) return;

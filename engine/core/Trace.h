@@ -8,6 +8,9 @@ namespace engine {
 
 class Time;
 
+/// `f` as the double with the same shortest decimal form ("0.4", not 0.4000000059604645).
+double traceNumber(float f);
+
 /// One JSON object per line for every event a player or the host could observe.
 class Trace {
 public:
