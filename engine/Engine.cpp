@@ -2,12 +2,14 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Module.h"
 
 namespace engine {
 
 void installEngine(Runtime& runtime, const std::filesystem::path& contentRoot) {
     runtime.addService<Content>(runtime, contentRoot);
     // One line per engine module, in the order their services must run each frame.
+    installPlatform(runtime, contentRoot);
 }
 
 }  // namespace engine

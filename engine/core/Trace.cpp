@@ -14,17 +14,14 @@ double traceNumber(float f) {
     return std::strtod(buf, nullptr);
 }
 
-void Trace::write(const nlohmann::json& event) {
+void Trace::write(const nlohmann::ordered_json& event) {
     if (!out_) return;
-    // Keep "ev" right after the clock fields, whatever order the event's keys sort into.
-    nlohmann::ordered_json ordered;
-    ordered["frame"] = time_.frameCount();
-    ordered["t"] = time_.time();
-    ordered["rt"] = time_.realtimeSinceStartup();
-    if (event.contains("ev")) ordered["ev"] = event["ev"];
-    for (auto it = event.begin(); it != event.end(); ++it)
-        if (it.key() != "ev") ordered[it.key()] = *it;
-    *out_ << ordered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    nlohmann::ordered_json line;
+    line["frame"] = time_.frameCount();
+    line["t"] = time_.time();
+    line["rt"] = time_.realtimeSinceStartup();
+    for (auto it = event.begin(); it != event.end(); ++it) line[it.key()] = *it;
+    *out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace engine

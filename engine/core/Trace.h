@@ -19,8 +19,8 @@ public:
     void open(std::ostream* out) { out_ = out; }
     /// True while events are written; check before building an event.
     bool enabled() const { return out_ != nullptr; }
-    /// Writes `event` with the current frame, game time and real time in front.
-    void write(const nlohmann::json& event);
+    /// Writes `event` (its keys in the order given) after the frame, game time and real time.
+    void write(const nlohmann::ordered_json& event);
 
 private:
     const Time& time_;

@@ -1,0 +1,34 @@
+#include "engine/platform/Resources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+Resources& resources() {
+    auto* r = runtime().service<Resources>();
+    if (!r) throw std::logic_error("no resources service");
+    return *r;
+}
+
+std::optional<std::string> Resources::loadText(const std::string& path) const {
+    const std::filesystem::path p(path);
+    bool inside = !path.empty() && !p.is_absolute();
+    for (auto& part : p) inside = inside && part != "..";
+    if (!inside) {
+        runtime_.log().warning("Text resource refused (outside the resource folder): " + path);
+        return std::nullopt;
+    }
+    std::ifstream in(folder_ / (path + ".txt"), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    // Text editors on some systems start UTF-8 files with a byte-order mark.
+    if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
+    return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/core/Service.h"
+
+namespace engine {
+
+class Runtime;
+
+/// Packaged text resources: `content/resources/<path>.txt`, loaded by path.
+class Resources : public Service {
+public:
+    Resources(Runtime& runtime, std::filesystem::path folder) : runtime_(runtime), folder_(std::move(folder)) {}
+
+    /// The text at `path` (no extension), or nothing when there is no such resource.
+    /// A path that leaves the resource folder is refused.
+    std::optional<std::string> loadText(const std::string& path) const;
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    Runtime& runtime_;
+    std::filesystem::path folder_;
+};
+
+/// The current runtime's text resources.
+Resources& resources();
+
+}  // namespace engine
