@@ -19,8 +19,10 @@ template <>
 struct Codec<bool> {
     static std::string name() { return "boolean"; }
     static void read(bool& v, const nlohmann::json& j, FieldReader& r) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else r.error("expected a boolean");
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else
+            r.error("expected a boolean");
     }
     static void copy(bool& d, const bool& s, const RefRemap&) { d = s; }
     static bool isSet(const bool&) { return true; }
@@ -30,8 +32,10 @@ template <class V>
 struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static std::string name() { return "integer"; }
     static void read(V& v, const nlohmann::json& j, FieldReader& r) {
-        if (j.is_number_integer()) v = j.get<V>();
-        else r.error("expected an integer");
+        if (j.is_number_integer())
+            v = j.get<V>();
+        else
+            r.error("expected an integer");
     }
     static void copy(V& d, const V& s, const RefRemap&) { d = s; }
     static bool isSet(const V&) { return true; }
@@ -41,8 +45,10 @@ template <class V>
 struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static std::string name() { return "number"; }
     static void read(V& v, const nlohmann::json& j, FieldReader& r) {
-        if (j.is_number()) v = j.get<V>();
-        else r.error("expected a number");
+        if (j.is_number())
+            v = j.get<V>();
+        else
+            r.error("expected a number");
     }
     static void copy(V& d, const V& s, const RefRemap&) { d = s; }
     static bool isSet(const V&) { return true; }
@@ -52,8 +58,10 @@ template <>
 struct Codec<std::string> {
     static std::string name() { return "text"; }
     static void read(std::string& v, const nlohmann::json& j, FieldReader& r) {
-        if (j.is_string()) v = j.get<std::string>();
-        else r.error("expected a text");
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            r.error("expected a text");
     }
     static void copy(std::string& d, const std::string& s, const RefRemap&) { d = s; }
     static bool isSet(const std::string& v) { return !v.empty(); }
@@ -64,8 +72,8 @@ template <int N>
 bool readFloats(float* out, const nlohmann::json& j, FieldReader& r, int minCount = N) {
     if (!j.is_array() || int(j.size()) < minCount || int(j.size()) > N) {
         r.error(minCount == N ? "expected an array of " + std::to_string(N) + " numbers"
-                              : "expected an array of " + std::to_string(minCount) + " to " + std::to_string(N) +
-                                    " numbers");
+                              : "expected an array of " + std::to_string(minCount) + " to " +
+                                    std::to_string(N) + " numbers");
         return false;
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
@@ -154,7 +162,9 @@ struct Codec<Ref<T>> {
             return "";
         });
     }
-    static void copy(Ref<T>& d, const Ref<T>& s, const RefRemap& m) { d = Ref<T>::fromHandle(m(s.handle())); }
+    static void copy(Ref<T>& d, const Ref<T>& s, const RefRemap& m) {
+        d = Ref<T>::fromHandle(m(s.handle()));
+    }
     static bool isSet(const Ref<T>& v) { return bool(v); }
 };
 
@@ -173,7 +183,10 @@ struct Codec<std::shared_ptr<const T>> {
         }
         v = std::static_pointer_cast<const T>(r.asset(typeid(T), j["asset"].get<std::string>()));
     }
-    static void copy(std::shared_ptr<const T>& d, const std::shared_ptr<const T>& s, const RefRemap&) { d = s; }
+    static void copy(std::shared_ptr<const T>& d, const std::shared_ptr<const T>& s,
+                     const RefRemap&) {
+        d = s;
+    }
     static bool isSet(const std::shared_ptr<const T>& v) { return v != nullptr; }
 };
 
@@ -215,8 +228,8 @@ struct Codec<Event> {
         for (std::size_t i = 0; i < j.size(); ++i) {
             ReaderScope s(r, std::to_string(i));
             const auto& b = j[i];
-            if (!b.is_object() || !b.contains("target") || !b.contains("method") || !b["method"].is_string() ||
-                b.size() != 2) {
+            if (!b.is_object() || !b.contains("target") || !b.contains("method") ||
+                !b["method"].is_string() || b.size() != 2) {
                 r.error("expected { \"target\": { \"ref\": ... }, \"method\": \"name\" }");
                 continue;
             }

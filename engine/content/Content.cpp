@@ -9,15 +9,19 @@
 namespace engine {
 
 namespace {
-const std::set<std::string> kObjectKeys{"name",  "tag",        "layer",    "active",  "position", "rotation",
-                                        "scale", "components", "children", "prefab", "override"};
+const std::set<std::string> kObjectKeys{"name",     "tag",      "layer",   "active",
+                                        "position", "rotation", "scale",   "components",
+                                        "children", "prefab",   "override"};
 
 std::string escapePointer(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -68,11 +72,14 @@ struct Content::FileContext final : FieldReader {
 
     void reference(const nlohmann::json& value, const RefTarget& target,
                    std::function<std::string(Object&)> assign) override {
-        if (value.is_object() && value.size() == 1 && value.contains("ref") && value["ref"].is_string()) {
-            deferred.push_back({where(), value["ref"].get<std::string>(), target, std::move(assign)});
+        if (value.is_object() && value.size() == 1 && value.contains("ref") &&
+            value["ref"].is_string()) {
+            deferred.push_back(
+                {where(), value["ref"].get<std::string>(), target, std::move(assign)});
             return;
         }
-        if (value.is_object() && value.size() == 1 && value.contains("asset") && value["asset"].is_string()) {
+        if (value.is_object() && value.size() == 1 && value.contains("asset") &&
+            value["asset"].is_string()) {
             const std::string path = value["asset"].get<std::string>();
             GameObject* tpl = content.prefab(path);
             if (!tpl) {
@@ -114,7 +121,8 @@ struct Content::FileContext final : FieldReader {
     }
 };
 
-Content::Content(Runtime& runtime, std::filesystem::path root) : runtime_(runtime), root_(std::move(root)) {}
+Content::Content(Runtime& runtime, std::filesystem::path root)
+    : runtime_(runtime), root_(std::move(root)) {}
 
 Content::~Content() = default;
 
@@ -133,7 +141,8 @@ std::string Content::relative(const std::filesystem::path& file) const {
     return file.lexically_relative(root_).generic_string();
 }
 
-std::filesystem::path Content::fileOf(const std::string& assetPath, const std::string& extension) const {
+std::filesystem::path Content::fileOf(const std::string& assetPath,
+                                      const std::string& extension) const {
     const std::filesystem::path p(assetPath);
     if (assetPath.empty() || p.is_absolute()) return {};
     for (auto& part : p)
@@ -184,7 +193,8 @@ bool Content::attach() {
             continue;
         }
         const std::string name = (*scene)["name"].get<std::string>();
-        if (!names.insert(name).second) report("build.json", ptr, "a second scene called \"" + name + "\"");
+        if (!names.insert(name).second)
+            report("build.json", ptr, "a second scene called \"" + name + "\"");
         list.push_back({name, root_ / rel});
     }
     if (errors_.size() != before) return false;
@@ -193,7 +203,9 @@ bool Content::attach() {
     return true;
 }
 
-bool Content::buildScene(const SceneEntry& entry) { return build(entry, true); }
+bool Content::buildScene(const SceneEntry& entry) {
+    return build(entry, true);
+}
 
 bool Content::build(const SceneEntry& entry, bool wake) {
     const std::string rel = relative(entry.file);
@@ -228,7 +240,8 @@ bool Content::build(const SceneEntry& entry, bool wake) {
         for (auto& f : c->type().fields)
             if (f->isRequired() && !f->isSet(*c)) {
                 ctx.failed = true;
-                report(rel, ptr, "required field \"" + f->name() + "\" of " + c->type().name + " is not set");
+                report(rel, ptr,
+                       "required field \"" + f->name() + "\" of " + c->type().name + " is not set");
             }
     runtime_.endBuild();
     if (!wake) return !ctx.failed;
@@ -258,8 +271,9 @@ GameObject* Content::prefab(const std::string& assetPath) {
         return nullptr;
     }
     prefabLoading_[assetPath] = true;
-    const std::string name = j->contains("name") && (*j)["name"].is_string() ? (*j)["name"].get<std::string>()
-                                                                           : file.stem().string();
+    const std::string name = j->contains("name") && (*j)["name"].is_string()
+                                 ? (*j)["name"].get<std::string>()
+                                 : file.stem().string();
     GameObject& root = runtime_.createTemplate(name, assetPath);
     ctx.prefabRoot = &root;
     runtime_.beginBuild();
@@ -322,7 +336,8 @@ GameObject* Content::readObject(const nlohmann::json& j, Transform* parent, File
     return &o;
 }
 
-void Content::readObjectBody(GameObject& o, const nlohmann::json& j, FileContext& ctx, bool fromPrefab) {
+void Content::readObjectBody(GameObject& o, const nlohmann::json& j, FileContext& ctx,
+                             bool fromPrefab) {
     for (auto& [k, v] : j.items()) {
         if (!kObjectKeys.count(k)) {
             ReaderScope s(ctx, k);
@@ -336,34 +351,46 @@ void Content::readObjectBody(GameObject& o, const nlohmann::json& j, FileContext
     }
     if (j.contains("tag")) {
         ReaderScope s(ctx, "tag");
-        if (j["tag"].is_string()) o.setTag(j["tag"].get<std::string>());
-        else ctx.error("expected a text");
+        if (j["tag"].is_string())
+            o.setTag(j["tag"].get<std::string>());
+        else
+            ctx.error("expected a text");
     }
     if (j.contains("layer")) {
         ReaderScope s(ctx, "layer");
-        if (j["layer"].is_number_integer()) o.setLayer(j["layer"].get<int>());
-        else ctx.error("expected an integer");
+        if (j["layer"].is_number_integer())
+            o.setLayer(j["layer"].get<int>());
+        else
+            ctx.error("expected an integer");
     }
     if (j.contains("active")) {
         ReaderScope s(ctx, "active");
-        if (j["active"].is_boolean()) o.setActive(j["active"].get<bool>());
-        else ctx.error("expected a boolean");
+        if (j["active"].is_boolean())
+            o.setActive(j["active"].get<bool>());
+        else
+            ctx.error("expected a boolean");
     }
     Vec3 v;
     if (j.contains("position")) {
         ReaderScope s(ctx, "position");
-        if (readVec3(j["position"], v) && isFinite(v)) o.transform().setLocalPosition(v);
-        else ctx.error("expected an array of 3 finite numbers");
+        if (readVec3(j["position"], v) && isFinite(v))
+            o.transform().setLocalPosition(v);
+        else
+            ctx.error("expected an array of 3 finite numbers");
     }
     if (j.contains("rotation")) {
         ReaderScope s(ctx, "rotation");
-        if (readVec3(j["rotation"], v) && isFinite(v)) o.transform().setLocalRotation(euler(v));
-        else ctx.error("expected Euler degrees [pitch, yaw, roll]");
+        if (readVec3(j["rotation"], v) && isFinite(v))
+            o.transform().setLocalRotation(euler(v));
+        else
+            ctx.error("expected Euler degrees [pitch, yaw, roll]");
     }
     if (j.contains("scale")) {
         ReaderScope s(ctx, "scale");
-        if (readVec3(j["scale"], v) && isFinite(v)) o.transform().setLocalScale(v);
-        else ctx.error("expected an array of 3 finite numbers");
+        if (readVec3(j["scale"], v) && isFinite(v))
+            o.transform().setLocalScale(v);
+        else
+            ctx.error("expected an array of 3 finite numbers");
     }
     if (j.contains("components")) {
         ReaderScope s(ctx, "components");
@@ -397,7 +424,8 @@ void Content::readObjectBody(GameObject& o, const nlohmann::json& j, FileContext
                 }
                 Component* c = target ? target->getComponent(type) : nullptr;
                 if (!c) {
-                    ctx.error("the prefab has no " + type + (path.empty() ? " on its root" : " on \"" + path + "\""));
+                    ctx.error("the prefab has no " + type +
+                              (path.empty() ? " on its root" : " on \"" + path + "\""));
                     continue;
                 }
                 if (!fields.is_object()) {
@@ -472,8 +500,10 @@ void Content::readFields(Component& c, const nlohmann::json& j, FileContext& ctx
         if (skipType && k == "type") continue;
         if (k == "enabled") {
             ReaderScope s(ctx, k);
-            if (v.is_boolean()) c.setEnabled(v.get<bool>());
-            else ctx.error("expected a boolean");
+            if (v.is_boolean())
+                c.setEnabled(v.get<bool>());
+            else
+                ctx.error("expected a boolean");
             continue;
         }
         const FieldInfo* f = c.type().field(k);
@@ -510,7 +540,8 @@ void Content::resolveDeferred(FileContext& ctx) {
             }
             if (!d.target.accepts(*c)) {
                 ctx.failed = true;
-                report(ctx.file, d.pointer, typeName + " is not the kind of component this field takes");
+                report(ctx.file, d.pointer,
+                       typeName + " is not the kind of component this field takes");
                 continue;
             }
             target = c;
@@ -518,7 +549,8 @@ void Content::resolveDeferred(FileContext& ctx) {
             target = d.target.pick(*o);
             if (!target) {
                 ctx.failed = true;
-                report(ctx.file, d.pointer, "\"" + objectPath + "\" has no component this field takes");
+                report(ctx.file, d.pointer,
+                       "\"" + objectPath + "\" has no component this field takes");
                 continue;
             }
         }

@@ -26,11 +26,12 @@ struct ContentError {
 };
 
 /// Reads one asset file; returns null and sets `error` when the file is not usable.
-using AssetLoader = std::function<std::shared_ptr<const void>(const std::filesystem::path& file, std::string& error)>;
+using AssetLoader = std::function<std::shared_ptr<const void>(const std::filesystem::path& file,
+                                                              std::string& error)>;
 
 /// The content folder: build list, scenes, prefabs (templates) and assets, read from JSON.
 class Content : public Service {
-public:
+  public:
     Content(Runtime& runtime, std::filesystem::path root);
     ~Content() override;
 
@@ -41,7 +42,8 @@ public:
     bool attach();
     /// Builds the objects of `entry` into the runtime and wakes them; false after errors.
     bool buildScene(const SceneEntry& entry);
-    /// The template root loaded from `assetPath` ("prefabs/bullet"), loaded once; null after errors.
+    /// The template root loaded from `assetPath` ("prefabs/bullet"), loaded once; null after
+    /// errors.
     GameObject* prefab(const std::string& assetPath);
     /// The asset of type `T` at `assetPath` ("audio/shot"), loaded once; null after errors.
     template <class T>
@@ -65,7 +67,7 @@ public:
     /// The file of an asset path with the kind's extension, or "" when the path leaves the folder.
     std::filesystem::path fileOf(const std::string& assetPath, const std::string& extension) const;
 
-private:
+  private:
     struct FileContext;
     friend struct FileContext;
 

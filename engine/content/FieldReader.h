@@ -20,7 +20,7 @@ struct RefTarget {
 
 /// The loader's side of reading one field value; implemented by the content loader.
 class FieldReader {
-public:
+  public:
     virtual ~FieldReader() = default;
     /// Reports that the value at the current position is not what was expected.
     virtual void error(const std::string& message) = 0;
@@ -37,13 +37,13 @@ public:
 
 /// Enters `segment` for the lifetime of the guard.
 class ReaderScope {
-public:
+  public:
     ReaderScope(FieldReader& r, const std::string& segment) : r_(r) { r_.push(segment); }
     ~ReaderScope() { r_.pop(); }
     ReaderScope(const ReaderScope&) = delete;
     ReaderScope& operator=(const ReaderScope&) = delete;
 
-private:
+  private:
     FieldReader& r_;
 };
 

@@ -22,7 +22,7 @@ namespace detail {
 
 template <class T, class V>
 class MemberField final : public FieldInfo {
-public:
+  public:
     MemberField(std::string name, V T::*member) : FieldInfo(std::move(name)), member_(member) {}
 
     void read(Component& c, const nlohmann::json& j, FieldReader& r) const override {
@@ -58,7 +58,7 @@ public:
     std::optional<V> default_;
     std::vector<std::string> names_;  // enumeration names, index = value
 
-private:
+  private:
     void readEnum(V& v, const nlohmann::json& j, FieldReader& r) const {
         using U = std::underlying_type_t<V>;
         if (j.is_number_integer()) {
@@ -89,7 +89,7 @@ private:
 /// Options of one declared field.
 template <class T, class V>
 class FieldBuilder {
-public:
+  public:
     explicit FieldBuilder(detail::MemberField<T, V>& f) : f_(f) {}
     /// Value given to the field when a component is created.
     FieldBuilder& defaultValue(V v) {
@@ -108,14 +108,14 @@ public:
         return *this;
     }
 
-private:
+  private:
     detail::MemberField<T, V>& f_;
 };
 
 /// The description of component type `T`: its fields, named methods and host messages.
 template <class T>
 class Schema {
-public:
+  public:
     explicit Schema(ComponentType& type) : type_(type) {}
 
     /// An authored field backed by `member`.
@@ -132,10 +132,14 @@ public:
     }
     /// An operation the host may call with one text argument.
     void message(std::string name, void (T::*fn)(const std::string&)) {
-        type_.messages[std::move(name)] = [fn](Component& c, const std::string& arg) { (static_cast<T&>(c).*fn)(arg); };
+        type_.messages[std::move(name)] = [fn](Component& c, const std::string& arg) {
+            (static_cast<T&>(c).*fn)(arg);
+        };
     }
     void message(std::string name, void (T::*fn)(std::string)) {
-        type_.messages[std::move(name)] = [fn](Component& c, const std::string& arg) { (static_cast<T&>(c).*fn)(arg); };
+        type_.messages[std::move(name)] = [fn](Component& c, const std::string& arg) {
+            (static_cast<T&>(c).*fn)(arg);
+        };
     }
     /// A content check of the whole component; `fn` appends one line per problem.
     void check(std::function<void(const T&, std::vector<std::string>&)> fn) {
@@ -148,7 +152,7 @@ public:
     /// At most one component of this type per object (the loader reports a second).
     void disallowMultiple() { type_.allowMultiple = false; }
 
-private:
+  private:
     ComponentType& type_;
 };
 
@@ -173,7 +177,7 @@ ComponentType& registerComponent(Registry& registry, std::string name) {
         for (auto& f : raw->fields) f->applyDefault(*c);
         return c;
     };
-    if constexpr (requires(Schema<T>& s) { T::describe(s); }) {
+    if constexpr (requires(Schema<T> & s) { T::describe(s); }) {
         Schema<T> s(*type);
         T::describe(s);
     }

@@ -4,13 +4,21 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_->activeInHierarchy();
+}
 
-bool Component::compareTag(std::string_view tag) const { return owner_->compareTag(tag); }
+bool Component::compareTag(std::string_view tag) const {
+    return owner_->compareTag(tag);
+}
 
-std::string Component::describe() const { return type_->name + " on " + owner_->path(); }
+std::string Component::describe() const {
+    return type_->name + " on " + owner_->path();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -28,9 +36,13 @@ void Component::startRoutine(Routine routine) {
     if (h) owner_->runtime().scheduleRoutine(*this, h);
 }
 
-void Component::stopAllRoutines() { owner_->runtime().stopRoutines(*this); }
+void Component::stopAllRoutines() {
+    owner_->runtime().stopRoutines(*this);
+}
 
-void Component::invoke(std::string_view method, double seconds) { invokeRepeating(method, seconds, -1.0); }
+void Component::invoke(std::string_view method, double seconds) {
+    invokeRepeating(method, seconds, -1.0);
+}
 
 void Component::invokeRepeating(std::string_view method, double delay, double interval) {
     Runtime& rt = owner_->runtime();
@@ -38,7 +50,8 @@ void Component::invokeRepeating(std::string_view method, double delay, double in
         rt.log().error("Invoke: " + type_->name + " has no method \"" + std::string(method) + "\"");
         return;
     }
-    rt.delayedCalls_.push_back({handle(), std::string(method), rt.time().time() + std::max(delay, 0.0), interval,
+    rt.delayedCalls_.push_back({handle(), std::string(method),
+                                rt.time().time() + std::max(delay, 0.0), interval,
                                 rt.time().frameCount()});
 }
 

@@ -17,7 +17,7 @@ struct ComponentType;
 /// Base of every component. The runtime calls the lifecycle steps; a type is walked each frame
 /// only when it declares its own `update`/`fixedUpdate`/`lateUpdate`. Overrides stay public.
 class Component : public Object {
-public:
+  public:
     Component() = default;
 
     /// The object this component sits on.
@@ -73,7 +73,7 @@ public:
 
     std::string describe() const override;
 
-private:
+  private:
     friend class Runtime;
     friend class GameObject;
 

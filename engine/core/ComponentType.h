@@ -18,7 +18,7 @@ class FieldReader;
 
 /// Maps handles of an original subtree to the handles of its copy.
 class RefRemap {
-public:
+  public:
     void add(Handle from, Handle to) { map_[from] = to; }
     /// The copy of `h` when `h` is inside the copied subtree, else `h` itself.
     Handle operator()(Handle h) const {
@@ -26,13 +26,13 @@ public:
         return it == map_.end() ? h : it->second;
     }
 
-private:
+  private:
     std::unordered_map<Handle, Handle> map_;
 };
 
 /// One authored field of a component type, type-erased.
 class FieldInfo {
-public:
+  public:
     explicit FieldInfo(std::string name) : name_(std::move(name)) {}
     virtual ~FieldInfo() = default;
     const std::string& name() const { return name_; }
@@ -49,7 +49,7 @@ public:
     /// Short name of the value type, for messages ("float", "reference to GameObject").
     virtual std::string typeName() const = 0;
 
-private:
+  private:
     std::string name_;
     bool required_ = false;
 };
@@ -68,7 +68,8 @@ struct ComponentType {
     /// Operations reachable by name (delayed calls, authored button bindings).
     std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
     /// Operations that the host may call with one text argument.
-    std::map<std::string, std::function<void(Component&, const std::string&)>, std::less<>> messages;
+    std::map<std::string, std::function<void(Component&, const std::string&)>, std::less<>>
+        messages;
     /// Content checks beyond single fields (a positive size, a known clip): each problem is one
     /// line of text. Run on every component a content file builds.
     std::function<void(const Component&, std::vector<std::string>& problems)> check;
@@ -83,7 +84,7 @@ struct ComponentType {
 
 /// Every component type of a runtime, by name and by C++ type.
 class Registry {
-public:
+  public:
     /// Adds a type; a second type with the same name is a programming error.
     ComponentType& add(std::unique_ptr<ComponentType> type);
     /// The type called `name`, or null.
@@ -95,7 +96,7 @@ public:
         return byName_;
     }
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
 };

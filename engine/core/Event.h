@@ -12,14 +12,15 @@ namespace engine {
 /// gone is skipped and dropped, so nothing calls into a destroyed component.
 template <class... Args>
 class Signal {
-public:
+  public:
     /// Adds `fn`, owned by `owner` (null owner: lives as long as the signal).
     void addListener(const Object* owner, std::function<void(Args...)> fn) {
         listeners_.push_back({owner ? owner->handle() : Handle{}, owner != nullptr, std::move(fn)});
     }
     /// Removes every listener of `owner`.
     void removeListeners(const Object* owner) {
-        std::erase_if(listeners_, [&](const Listener& l) { return l.hasOwner && l.owner == owner->handle(); });
+        std::erase_if(listeners_,
+                      [&](const Listener& l) { return l.hasOwner && l.owner == owner->handle(); });
     }
     void removeAllListeners() { listeners_.clear(); }
     std::size_t listenerCount() const { return listeners_.size(); }
@@ -36,10 +37,12 @@ public:
             l.fn(args...);
         }
         if (dropped)
-            std::erase_if(listeners_, [](const Listener& l) { return l.hasOwner && !detail::resolveHandle(l.owner); });
+            std::erase_if(listeners_, [](const Listener& l) {
+                return l.hasOwner && !detail::resolveHandle(l.owner);
+            });
     }
 
-private:
+  private:
     struct Listener {
         Handle owner;
         bool hasOwner;
@@ -57,9 +60,11 @@ struct AuthoredCall {
 /// An event with authored bindings (kept on copy and `removeAllListeners`) and run-time
 /// listeners; a button's click is one.
 class Event {
-public:
+  public:
     /// Adds a run-time listener owned by `owner`.
-    void addListener(const Object* owner, std::function<void()> fn) { runtime_.addListener(owner, std::move(fn)); }
+    void addListener(const Object* owner, std::function<void()> fn) {
+        runtime_.addListener(owner, std::move(fn));
+    }
     /// Removes the run-time listeners; authored bindings stay.
     void removeAllListeners() { runtime_.removeAllListeners(); }
     /// Calls the authored bindings, then the run-time listeners.
@@ -67,7 +72,7 @@ public:
 
     std::vector<AuthoredCall> authored;
 
-private:
+  private:
     Signal<> runtime_;
 };
 

@@ -39,7 +39,9 @@ Component* GameObject::getComponent(std::string_view typeName) const {
     return nullptr;
 }
 
-Component& GameObject::addComponent(const ComponentType& type) { return runtime_.addComponent(*this, type); }
+Component& GameObject::addComponent(const ComponentType& type) {
+    return runtime_.addComponent(*this, type);
+}
 
 std::string GameObject::path() const {
     std::string p = name_;

@@ -16,7 +16,7 @@ struct ComponentType;
 
 /// A named node of a scene: flags, tag, layer, a transform and its components.
 class GameObject final : public Object {
-public:
+  public:
     GameObject(Runtime& runtime, std::string name);
     ~GameObject() override;
 
@@ -75,7 +75,7 @@ public:
 
     std::string describe() const override { return path(); }
 
-private:
+  private:
     friend class Runtime;
     friend class Transform;
 
@@ -86,8 +86,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
-    bool persistent_ = false;   // set on the root by dontDestroyOnLoad
-    bool embryo_ = false;       // built by a loader, not yet brought to life
+    bool persistent_ = false;  // set on the root by dontDestroyOnLoad
+    bool embryo_ = false;      // built by a loader, not yet brought to life
     std::string sourceAsset_;
     std::size_t tagSlot_ = 0;  // index in the runtime's tag list while indexed
     bool tagIndexed_ = false;

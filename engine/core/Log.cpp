@@ -8,9 +8,12 @@ namespace engine {
 
 const char* toString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -18,9 +21,11 @@ const char* toString(LogLevel level) {
 void Log::write(LogLevel level, std::string_view text) {
     const bool emitted = enabled_;
     if (trace_ && trace_->enabled())
-        trace_->write({{"ev", "log"}, {"level", toString(level)}, {"text", text}, {"emitted", emitted}});
+        trace_->write(
+            {{"ev", "log"}, {"level", toString(level)}, {"text", text}, {"emitted", emitted}});
     for (auto& sink : sinks_) sink(level, text, emitted);
-    if (emitted && echo_) std::cerr << '[' << toString(level) << "] " << text << '\n';
+    if (emitted && echo_ && level >= echoLevel_)
+        std::cerr << '[' << toString(level) << "] " << text << '\n';
 }
 
 }  // namespace engine

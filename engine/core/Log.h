@@ -15,7 +15,7 @@ const char* toString(LogLevel level);
 
 /// The debug log. Switched off, lines are still traced but not emitted.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view text, bool emitted)>;
 
     void info(std::string_view text) { write(LogLevel::Info, text); }
@@ -27,15 +27,19 @@ public:
     /// The global switch of the debug log.
     bool enabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }
-    /// Also print emitted lines to standard error.
-    void setEcho(bool on) { echo_ = on; }
+    /// Also print emitted lines of at least `level` to standard error.
+    void setEcho(bool on, LogLevel level = LogLevel::Info) {
+        echo_ = on;
+        echoLevel_ = level;
+    }
     /// Every line reaches `sink`, with whether it was emitted.
     void addSink(Sink sink) { sinks_.push_back(std::move(sink)); }
     void setTrace(Trace* trace) { trace_ = trace; }
 
-private:
+  private:
     bool enabled_ = true;
     bool echo_ = false;
+    LogLevel echoLevel_ = LogLevel::Info;
     std::vector<Sink> sinks_;
     Trace* trace_ = nullptr;
 };

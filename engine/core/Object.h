@@ -20,13 +20,13 @@ struct Handle {
 
 /// Thrown when an empty or stale `Ref` is dereferenced.
 class MissingReference : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 /// Anything a `Ref` can point at: game objects and components.
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -39,7 +39,7 @@ public:
     /// Name used in log lines and traces.
     virtual std::string describe() const = 0;
 
-private:
+  private:
     friend class Runtime;
     Handle handle_;
     bool destroying_ = false;
@@ -49,5 +49,7 @@ private:
 
 template <>
 struct std::hash<engine::Handle> {
-    std::size_t operator()(engine::Handle h) const noexcept { return std::hash<std::uint64_t>{}(h.key()); }
+    std::size_t operator()(engine::Handle h) const noexcept {
+        return std::hash<std::uint64_t>{}(h.key());
+    }
 };

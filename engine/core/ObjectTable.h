@@ -7,7 +7,7 @@ namespace engine {
 
 /// Slot table behind every `Ref`: a freed slot bumps its generation so old handles read empty.
 class ObjectTable {
-public:
+  public:
     ObjectTable() { slots_.push_back({}); }
 
     /// Stores `object` and returns its new handle.
@@ -38,7 +38,7 @@ public:
         return s.generation == h.generation ? s.object : nullptr;
     }
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;

@@ -21,9 +21,13 @@ std::uint32_t Random::next() {
     return (xorshifted >> rot) | (xorshifted << ((-rot) & 31u));
 }
 
-float Random::value() { return float(double(next()) / 4294967295.0); }
+float Random::value() {
+    return float(double(next()) / 4294967295.0);
+}
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Random::range(int min, int max) {
     if (max <= min) return min;

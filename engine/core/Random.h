@@ -7,7 +7,7 @@ namespace engine {
 
 /// Seedable random numbers whose sequence is the same on every machine for the same seed.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { setSeed(seed); }
     /// Restarts the sequence.
     void setSeed(std::uint64_t seed);
@@ -24,7 +24,7 @@ public:
     /// Next raw 32 bits.
     std::uint32_t next();
 
-private:
+  private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 0;
 };

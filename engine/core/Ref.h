@@ -13,7 +13,7 @@ Object* resolveHandle(Handle h);
 /// Weak reference to a game object or component; reads as empty once the target is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const T* target) : handle_(target ? target->handle() : Handle{}) {}
@@ -43,7 +43,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.handle_ == b.handle_; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
 
-private:
+  private:
     T& require() const {
         T* t = get();
         if (!t) throw MissingReference("missing reference");

@@ -5,7 +5,8 @@
 namespace engine {
 
 ComponentType& Registry::add(std::unique_ptr<ComponentType> type) {
-    if (byName_.count(type->name)) throw std::logic_error("component type registered twice: " + type->name);
+    if (byName_.count(type->name))
+        throw std::logic_error("component type registered twice: " + type->name);
     ComponentType& ref = *type;
     byType_[ref.type] = &ref;
     byName_.emplace(ref.name, std::move(type));

@@ -15,7 +15,7 @@ struct WaitSpec {
 /// A C++20 coroutine run by the runtime on behalf of the component that started it.
 /// `startRoutine` runs the body up to its first `co_await`; the runtime resumes it later.
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitSpec wait;
         std::exception_ptr error;
@@ -49,7 +49,7 @@ public:
     /// Gives up ownership of the coroutine frame (the scheduler takes it).
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -71,6 +71,8 @@ inline detail::WaitAwaiter waitRealtime(double seconds) {
     return {{WaitSpec::Kind::RealTime, seconds}};
 }
 /// Suspends the routine until the next frame, after that frame's updates.
-inline detail::WaitAwaiter nextFrame() { return {{WaitSpec::Kind::NextFrame, 0.0}}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {{WaitSpec::Kind::NextFrame, 0.0}};
+}
 
 }  // namespace engine

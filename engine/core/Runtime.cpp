@@ -18,18 +18,30 @@ void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }  // namespace
 
 namespace detail {
-Object* resolveHandle(Handle h) { return gCurrent ? gCurrent->resolve(h) : nullptr; }
+Object* resolveHandle(Handle h) {
+    return gCurrent ? gCurrent->resolve(h) : nullptr;
+}
 }  // namespace detail
 
 Runtime& runtime() {
     if (!gCurrent) throw std::logic_error("no runtime");
     return *gCurrent;
 }
-Time& time() { return runtime().time(); }
-Log& log() { return runtime().log(); }
-Store& store() { return runtime().store(); }
-Random& random() { return runtime().random(); }
-SceneManager& scenes() { return runtime().scenes(); }
+Time& time() {
+    return runtime().time();
+}
+Log& log() {
+    return runtime().log();
+}
+Store& store() {
+    return runtime().store();
+}
+Random& random() {
+    return runtime().random();
+}
+SceneManager& scenes() {
+    return runtime().scenes();
+}
 
 Runtime::Runtime() {
     gCurrent = this;
@@ -50,8 +62,12 @@ Runtime::~Runtime() {
     gCurrent = previous == this ? nullptr : previous;
 }
 
-Runtime* Runtime::current() { return gCurrent; }
-void Runtime::makeCurrent() { gCurrent = this; }
+Runtime* Runtime::current() {
+    return gCurrent;
+}
+void Runtime::makeCurrent() {
+    gCurrent = this;
+}
 
 // ---- objects ------------------------------------------------------------------------------
 
@@ -166,7 +182,8 @@ void Runtime::activeChanged(GameObject& root, bool nowActive) {
         reindexTag(*o, nowActive);
         affected.push_back(o);
         const auto& kids = o->transform_.children_;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     for (GameObject* o : affected) {
         if (nowActive) {
@@ -205,7 +222,8 @@ void Runtime::reindexTag(GameObject& o, bool indexed) {
 void Runtime::setParent(Transform& child, Transform* parent, bool worldPositionStays) {
     GameObject& o = child.gameObject();
     if (child.parent_ == parent) return;
-    if (parent && parent->isChildOf(child)) throw std::logic_error("cannot parent an object under its own descendant");
+    if (parent && parent->isChildOf(child))
+        throw std::logic_error("cannot parent an object under its own descendant");
     const Vec3 worldPos = child.position();
     const Quat worldRot = child.rotation();
     const Vec3 worldScale = child.lossyScale();
@@ -232,10 +250,12 @@ void Runtime::setParent(Transform& child, Transform* parent, bool worldPositionS
 }
 
 GameObject& Runtime::instantiate(const GameObject& original, Transform* parent) {
-    return instantiate(original, original.transform().localPosition(), original.transform().localRotation(), parent);
+    return instantiate(original, original.transform().localPosition(),
+                       original.transform().localRotation(), parent);
 }
 
-GameObject& Runtime::instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+GameObject& Runtime::instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                                 Transform* parent) {
     std::vector<const GameObject*> sources;
     {
         std::vector<GameObject*> tmp;
@@ -281,12 +301,18 @@ GameObject& Runtime::instantiate(const GameObject& original, Vec3 position, Quat
     if (building_ > 0) return root;
     bringToLife(root);
     if (trace_.enabled() && !root.isTemplate_)
-        trace_.write({{"ev", "spawn"}, {"path", root.path()}, {"from", original.isTemplate_ ? original.sourceAsset_ : original.path()}});
+        trace_.write({{"ev", "spawn"},
+                      {"path", root.path()},
+                      {"from", original.isTemplate_ ? original.sourceAsset_ : original.path()}});
     return root;
 }
 
-void Runtime::beginBuild() { ++building_; }
-void Runtime::endBuild() { --building_; }
+void Runtime::beginBuild() {
+    ++building_;
+}
+void Runtime::endBuild() {
+    --building_;
+}
 
 void Runtime::bringToLife(GameObject& root) {
     std::vector<GameObject*> all;
@@ -363,14 +389,17 @@ void Runtime::destroyComponentNow(Component& c, bool notify) {
             listsDirty_ = true;
         }
     }
-    std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c,
+                 static_cast<Component*>(nullptr));
     table_.remove(c.handle_);
-    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                           [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
 }
 
 void Runtime::destroyNow(GameObject& object, bool notify) {
-    if (notify && trace_.enabled() && !object.isTemplate_) trace_.write({{"ev", "destroy"}, {"path", object.path()}});
+    if (notify && trace_.enabled() && !object.isTemplate_)
+        trace_.write({{"ev", "destroy"}, {"path", object.path()}});
     std::vector<GameObject*> all;
     collectSubtree(object, all);
     if (notify) {
@@ -408,7 +437,8 @@ void Runtime::unloadScene() {
     // Destroys requested while the scene went down have no object left to wait for.
     flushDestroys();
     std::erase_if(delayedCalls_, [&](const DelayedCall& d) { return !table_.resolve(d.owner); });
-    std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) { return !table_.resolve(d.target); });
+    std::erase_if(delayedDestroys_,
+                  [&](const DelayedDestroy& d) { return !table_.resolve(d.target); });
 }
 
 // ---- finding -------------------------------------------------------------------------------
@@ -446,7 +476,8 @@ GameObject* Runtime::find(std::string_view name) const {
         if (!o->activeInHierarchy()) continue;
         if (o->name() == name) return o;
         const auto& kids = o->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     return nullptr;
 }
@@ -462,7 +493,8 @@ void Runtime::reportException(Component* component, const char* step, const std:
     } catch (...) {
         what = "unknown exception";
     }
-    std::string where = component ? component->type().name + " on " + component->gameObject().path() : "engine";
+    std::string where =
+        component ? component->type().name + " on " + component->gameObject().path() : "engine";
     log_.error(where + " (" + step + "): " + what);
 }
 
@@ -524,8 +556,9 @@ void Runtime::resumeRoutines() {
         }
         r.wait = h.promise().wait;
         r.notBeforeFrame = time_.frameCount() + 1;
-        r.wakeAt = r.wait.kind == WaitSpec::Kind::RealTime ? time_.realtimeSinceStartup() + r.wait.seconds
-                                                           : time_.time() + r.wait.seconds;
+        r.wakeAt = r.wait.kind == WaitSpec::Kind::RealTime
+                       ? time_.realtimeSinceStartup() + r.wait.seconds
+                       : time_.time() + r.wait.seconds;
     }
     std::erase_if(routines_, [](RoutineSlot& r) {
         if (!r.cancelled || r.running) return false;
@@ -555,7 +588,9 @@ void Runtime::dropRoutinesOf(const Component& c) {
 void Runtime::runDelayedCalls() {
     const std::size_t n = delayedCalls_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (delayedCalls_[i].cancelled || !isDue(delayedCalls_[i].at, false, delayedCalls_[i].notBeforeFrame)) continue;
+        if (delayedCalls_[i].cancelled ||
+            !isDue(delayedCalls_[i].at, false, delayedCalls_[i].notBeforeFrame))
+            continue;
         auto* c = static_cast<Component*>(table_.resolve(delayedCalls_[i].owner));
         if (!c) {
             delayedCalls_[i].cancelled = true;
@@ -599,6 +634,7 @@ void Runtime::walk(std::vector<Component*>& list, F&& call) {
 
 void Runtime::frame(double realDt) {
     makeCurrent();
+    time_.beginFrame();
     for (auto& s : services_) s->frameBegin();
 
     // 1. scene switch
@@ -608,7 +644,7 @@ void Runtime::frame(double realDt) {
     for (auto& s : services_) s->deliverMessages();
 
     // 3. time
-    time_.beginFrame(realDt);
+    time_.advance(realDt);
 
     // 4. start
     runPendingStarts();
@@ -619,7 +655,8 @@ void Runtime::frame(double realDt) {
         time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
         runPendingStarts();
         time_.inFixedStep_ = true;
-        walk(fixedUpdaters_, [&](Component* c) { guarded(c, "fixedUpdate", [&] { c->fixedUpdate(); }); });
+        walk(fixedUpdaters_,
+             [&](Component* c) { guarded(c, "fixedUpdate", [&] { c->fixedUpdate(); }); });
         for (auto& s : services_) s->fixedStep(time_.fixedDeltaTime_);
         time_.inFixedStep_ = false;
     }
@@ -649,21 +686,21 @@ void Runtime::frame(double realDt) {
 
 // ---- Time --------------------------------------------------------------------------------
 
-void Time::beginFrame(double realDt) {
+void Time::advance(double realDt) {
     if (realDt < 0.0) realDt = 0.0;
     unscaledDeltaTime_ = std::min(realDt, maximumDeltaTime);
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
-    unscaledTime_ += unscaledDeltaTime_;
-    realtime_ += realDt;
-    time_ += deltaTime_;
-    ++frameCount_;
+    unscaledTime_.add(unscaledDeltaTime_);
+    realtime_.add(realDt);
+    time_.add(deltaTime_);
 }
 
 void Time::setTimeScale(float scale) {
     if (!(scale >= 0.f)) scale = 0.f;  // negative or NaN: treat as a pause
     if (scale == timeScale_) return;
     timeScale_ = scale;
-    if (trace_ && trace_->enabled()) trace_->write({{"ev", "timeScale"}, {"value", traceNumber(scale)}});
+    if (trace_ && trace_->enabled())
+        trace_->write({{"ev", "timeScale"}, {"value", traceNumber(scale)}});
 }
 
 }  // namespace engine

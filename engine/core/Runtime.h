@@ -23,7 +23,7 @@ namespace engine {
 /// Owns every object, the clock and the services of one game. The runtime constructed last
 /// (or made current) is the one that free functions such as `engine::time()` reach.
 class Runtime {
-public:
+  public:
     Runtime();
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -81,7 +81,9 @@ public:
     /// Every active object with `tag`.
     const std::vector<GameObject*>& findGameObjectsWithTag(std::string_view tag) const;
     /// Number of active objects with `tag`; costs nothing per untagged object.
-    std::size_t countWithTag(std::string_view tag) const { return findGameObjectsWithTag(tag).size(); }
+    std::size_t countWithTag(std::string_view tag) const {
+        return findGameObjectsWithTag(tag).size();
+    }
     /// An object by slash path from the scene root, inactive ones included; null if none.
     GameObject* findPath(std::string_view path) const;
     /// Active object by name anywhere in the scene; null if none.
@@ -120,7 +122,7 @@ public:
     /// Loader support: removes `object` at once, without its destroy steps (it never woke).
     void discard(GameObject& object) { destroyNow(object, false); }
 
-private:
+  private:
     friend class Component;
     friend class GameObject;
     friend class SceneManager;
@@ -193,7 +195,9 @@ private:
     std::vector<GameObject*> roots_;
     struct TagHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tags_;
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
@@ -245,7 +249,8 @@ std::vector<T*> Runtime::findObjectsOfType() const {
         for (auto& c : o->components())
             if (auto* t = dynamic_cast<T*>(c.get()); t && c->enabled()) out.push_back(t);
         const auto& kids = o->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     return out;
 }
@@ -253,7 +258,8 @@ std::vector<T*> Runtime::findObjectsOfType() const {
 template <class T>
 T& GameObject::addComponent() {
     const ComponentType* type = runtime_.registry().find(typeid(T));
-    if (!type) throw std::logic_error(std::string("component type not registered: ") + typeid(T).name());
+    if (!type)
+        throw std::logic_error(std::string("component type not registered: ") + typeid(T).name());
     return static_cast<T&>(runtime_.addComponent(*this, *type));
 }
 

@@ -6,8 +6,9 @@ namespace engine {
 
 bool SceneManager::load(int index) {
     if (index < 0 || index >= int(buildList_.size())) {
-        runtime_.log().error("Scene load: build index " + std::to_string(index) + " is not in the build list (0.." +
-                             std::to_string(int(buildList_.size()) - 1) + "); staying in the current scene");
+        runtime_.log().error(
+            "Scene load: build index " + std::to_string(index) + " is not in the build list (0.." +
+            std::to_string(int(buildList_.size()) - 1) + "); staying in the current scene");
         return false;
     }
     pending_ = Request{index, buildList_[std::size_t(index)]};
@@ -24,7 +25,8 @@ bool SceneManager::load(std::string_view name) {
 
 void SceneManager::loadFile(const std::filesystem::path& file) {
     for (std::size_t i = 0; i < buildList_.size(); ++i)
-        if (std::filesystem::weakly_canonical(buildList_[i].file) == std::filesystem::weakly_canonical(file)) {
+        if (std::filesystem::weakly_canonical(buildList_[i].file) ==
+            std::filesystem::weakly_canonical(file)) {
             load(int(i));
             return;
         }
@@ -40,7 +42,8 @@ void SceneManager::applyPending() {
     activeName_ = request.entry.name;
     ++loadCount_;
     Trace& trace = runtime_.trace();
-    if (trace.enabled()) trace.write({{"ev", "scene"}, {"index", activeIndex_}, {"name", activeName_}});
+    if (trace.enabled())
+        trace.write({{"ev", "scene"}, {"index", activeIndex_}, {"name", activeName_}});
     if (builder_ && !builder_(runtime_, request.entry))
         runtime_.log().error("Scene \"" + request.entry.name + "\" could not be built from " +
                              request.entry.file.string());

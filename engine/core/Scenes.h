@@ -22,7 +22,7 @@ using SceneBuilder = std::function<bool(Runtime&, const SceneEntry&)>;
 
 /// The build list, the active scene and scene switches, which take effect at the next frame.
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Runtime& runtime) : runtime_(runtime) {}
 
     void setBuildList(std::vector<SceneEntry> list) { buildList_ = std::move(list); }
@@ -48,7 +48,7 @@ public:
     /// Told after a scene's objects were created and woken: (index, name).
     Signal<int, const std::string&> sceneLoaded;
 
-private:
+  private:
     friend class Runtime;
     struct Request {
         int index;

@@ -5,7 +5,7 @@ namespace engine {
 /// A subsystem owned by the runtime (input, physics, UI, audio...). Its hooks run at fixed
 /// points of the frame, in the order the services were added.
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     /// Before anything else in the frame: sample input.
     virtual void frameBegin() {}

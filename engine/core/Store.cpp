@@ -68,7 +68,8 @@ int Store::getInt(const std::string& key, int fallback) const {
 
 void Store::setInt(const std::string& key, int value) {
     values_[key] = value;
-    if (trace_ && trace_->enabled()) trace_->write({{"ev", "store"}, {"key", key}, {"value", value}});
+    if (trace_ && trace_->enabled())
+        trace_->write({{"ev", "store"}, {"key", key}, {"value", value}});
     save();
 }
 
@@ -93,7 +94,9 @@ void Store::save() {
     if (fd >= 0) ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tmp.c_str(), file_.c_str()) == 0;
     if (!ok) {
-        if (log_) log_->error("Store " + file_.string() + " could not be written: " + std::strerror(errno));
+        if (log_)
+            log_->error("Store " + file_.string() +
+                        " could not be written: " + std::strerror(errno));
         ::unlink(tmp.c_str());
         return;
     }

@@ -12,7 +12,7 @@ class Trace;
 /// Persistent integer key-value store: one JSON object in a file, rewritten atomically on
 /// every change. An unreadable file reads as empty and is reported once.
 class Store {
-public:
+  public:
     /// Memory-only store (nothing is written) until `open` is called.
     Store() = default;
     /// Loads `file` (missing: empty) and writes every change back to it.
@@ -30,7 +30,7 @@ public:
     const std::map<std::string, int>& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     void save();
 
     std::filesystem::path file_;

@@ -1,13 +1,29 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
 
 class Trace;
 
+/// A running sum of frame steps with compensation, so that 240 steps of 1/120 s make 2 s.
+class TimeSum {
+  public:
+    void add(double x) {
+        const double t = sum_ + x;
+        comp_ += std::abs(sum_) >= std::abs(x) ? (sum_ - t) + x : (x - t) + sum_;
+        sum_ = t;
+    }
+    double value() const { return sum_ + comp_; }
+
+  private:
+    double sum_ = 0.0;
+    double comp_ = 0.0;
+};
+
 /// The clock of one runtime. Game time runs at `timeScale`; unscaled time is real time.
 class Time {
-public:
+  public:
     /// Longest frame step the clock accepts; a longer stall counts as this much.
     static constexpr double maximumDeltaTime = 1.0 / 3.0;
 
@@ -21,26 +37,27 @@ public:
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
     /// Game time since the run began.
-    double time() const { return time_; }
+    double time() const { return time_.value(); }
     /// Real time since the run began (the simulated clock when headless).
-    double realtimeSinceStartup() const { return realtime_; }
+    double realtimeSinceStartup() const { return realtime_.value(); }
     /// Unscaled time at the start of the current frame.
-    double unscaledTime() const { return unscaledTime_; }
+    double unscaledTime() const { return unscaledTime_.value(); }
     /// Frames begun so far.
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
-private:
+  private:
     friend class Runtime;
-    void beginFrame(double realDt);
+    void beginFrame() { ++frameCount_; }
+    void advance(double realDt);
 
     float timeScale_ = 1.f;
     float fixedDeltaTime_ = 0.02f;
     double deltaTime_ = 0.0;
     double unscaledDeltaTime_ = 0.0;
-    double time_ = 0.0;
-    double unscaledTime_ = 0.0;
-    double realtime_ = 0.0;
+    TimeSum time_;
+    TimeSum unscaledTime_;
+    TimeSum realtime_;
     double fixedAccumulator_ = 0.0;
     std::uint64_t frameCount_ = 0;
     bool inFixedStep_ = false;

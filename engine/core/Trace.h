@@ -13,7 +13,7 @@ double traceNumber(float f);
 
 /// One JSON object per line for every event a player or the host could observe.
 class Trace {
-public:
+  public:
     explicit Trace(const Time& time) : time_(time) {}
     /// Starts writing to `out` (not owned); null stops.
     void open(std::ostream* out) { out_ = out; }
@@ -22,7 +22,7 @@ public:
     /// Writes `event` (its keys in the order given) after the frame, game time and real time.
     void write(const nlohmann::ordered_json& event);
 
-private:
+  private:
     const Time& time_;
     std::ostream* out_ = nullptr;
 };

@@ -28,9 +28,13 @@ Quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
-void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+void Transform::setPosition(Vec3 p) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
 
 void Transform::setRotation(Quat r) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
@@ -53,7 +57,8 @@ Vec3 Transform::transformPoint(Vec3 local) const {
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
-    const Vec3 s = glm::max(glm::abs(localScale_), Vec3(1e-12f)) * glm::sign(localScale_ + Vec3(1e-30f));
+    const Vec3 s =
+        glm::max(glm::abs(localScale_), Vec3(1e-12f)) * glm::sign(localScale_ + Vec3(1e-30f));
     return (glm::inverse(localRotation_) * (inParent - localPosition_)) / s;
 }
 

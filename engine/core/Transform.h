@@ -10,7 +10,7 @@ class GameObject;
 
 /// Position, rotation and scale of a game object relative to its parent, and the hierarchy.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -78,7 +78,7 @@ public:
     /// Grows on every change to this transform's local pose; lets systems see movement cheaply.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Runtime;
     void changed() { ++version_; }

@@ -49,7 +49,9 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
     return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
-Quat slerp(Quat a, Quat b, float t) { return glm::slerp(a, b, std::clamp(t, 0.f, 1.f)); }
+Quat slerp(Quat a, Quat b, float t) {
+    return glm::slerp(a, b, std::clamp(t, 0.f, 1.f));
+}
 
 float angleBetween(Quat a, Quat b) {
     const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.f);
@@ -76,8 +78,12 @@ float deltaAngle(float current, float target) {
     return d;
 }
 
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
-float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * std::clamp(t, 0.f, 1.f);
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.f, 1.f);
+}
 
 Vec3 clampMagnitude(Vec3 v, float maxLength) {
     const float len = glm::length(v);
@@ -89,6 +95,8 @@ Vec3 normalizeSafe(Vec3 v) {
     return len > 1e-12f ? v / len : Vec3(0.f);
 }
 
-bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool isFinite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace engine

@@ -42,9 +42,13 @@ float lerp(float a, float b, float t);
 /// `v` with its length limited to `maxLength`.
 Vec3 clampMagnitude(Vec3 v, float maxLength);
 /// Length of `v` (0 for the zero vector).
-inline float length(Vec3 v) { return glm::length(v); }
+inline float length(Vec3 v) {
+    return glm::length(v);
+}
 /// Distance between two points.
-inline float distance(Vec3 a, Vec3 b) { return glm::distance(a, b); }
+inline float distance(Vec3 a, Vec3 b) {
+    return glm::distance(a, b);
+}
 /// `v` scaled to length 1, or zero when `v` is (almost) zero.
 Vec3 normalizeSafe(Vec3 v);
 /// True when every component of `v` is finite.

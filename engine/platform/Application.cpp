@@ -22,10 +22,12 @@ void Application::setScreenSize(int w, int h) {
 
 bool Application::openURL(const std::string& url) {
     std::string scheme = url.substr(0, url.find(':'));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool web = (scheme == "http" || scheme == "https") && url.find("://") == scheme.size() &&
-                     url.size() > scheme.size() + 3 &&
-                     std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    const bool web =
+        (scheme == "http" || scheme == "https") && url.find("://") == scheme.size() &&
+        url.size() > scheme.size() + 3 &&
+        std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if (!web) {
         runtime_.log().warning("openURL refused (only http and https addresses open): " + url);
         return false;
@@ -35,6 +37,8 @@ bool Application::openURL(const std::string& url) {
     return true;
 }
 
-void Application::quit() { runtime_.requestQuit(); }
+void Application::quit() {
+    runtime_.requestQuit();
+}
 
 }  // namespace engine

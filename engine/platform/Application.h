@@ -10,11 +10,17 @@ namespace engine {
 class Runtime;
 
 enum class RuntimePlatform { Android, LinuxPlayer };
-enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+enum class ScreenOrientation {
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight,
+    AutoRotation
+};
 
 /// Facts about the running application and the screen, and the few requests it can make.
 class Application : public Service {
-public:
+  public:
     explicit Application(Runtime& runtime) : runtime_(runtime) {}
 
     /// True when the game runs inside the authoring tools (a run setting: --editor-run).
@@ -42,14 +48,16 @@ public:
     /// Returns whether the address was handed on.
     bool openURL(const std::string& url);
     /// What actually opens addresses (the window backend); none headless.
-    void setUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+    void setUrlOpener(std::function<void(const std::string&)> opener) {
+        opener_ = std::move(opener);
+    }
     /// Addresses handed on so far.
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
     /// Asks the run to end after this frame.
     void quit();
 
-private:
+  private:
     Runtime& runtime_;
     bool editor_ = false;
     RuntimePlatform platform_ = RuntimePlatform::LinuxPlayer;

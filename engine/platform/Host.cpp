@@ -17,7 +17,9 @@ Host::~Host() = default;
 void Host::traceCall(const std::string& method, const std::string* arg, bool delivered) {
     Trace& t = runtime_.trace();
     if (!t.enabled()) return;
-    t.write({{"ev", "host"}, {"call", method}, {"arg", arg ? nlohmann::ordered_json(*arg) : nlohmann::ordered_json()},
+    t.write({{"ev", "host"},
+             {"call", method},
+             {"arg", arg ? nlohmann::ordered_json(*arg) : nlohmann::ordered_json()},
              {"delivered", delivered}});
 }
 
@@ -41,9 +43,13 @@ void Host::call(const std::string& method, const std::string& arg) {
     traceCall(method, &arg, true);
 }
 
-std::string Host::staticStringField(const std::string& field) { return bridge_->staticStringField(field); }
+std::string Host::staticStringField(const std::string& field) {
+    return bridge_->staticStringField(field);
+}
 
-bool Host::activityBoolField(const std::string& field) { return bridge_->activityBoolField(field); }
+bool Host::activityBoolField(const std::string& field) {
+    return bridge_->activityBoolField(field);
+}
 
 void Host::post(HostMessage message) {
     std::lock_guard lock(mutex_);
@@ -58,7 +64,8 @@ void Host::deliverMessages() {
     }
     for (const HostMessage& m : batch) {
         Trace& t = runtime_.trace();
-        if (t.enabled()) t.write({{"ev", "hostMessage"}, {"target", m.target}, {"op", m.op}, {"arg", m.arg}});
+        if (t.enabled())
+            t.write({{"ev", "hostMessage"}, {"target", m.target}, {"op", m.op}, {"arg", m.arg}});
         GameObject* target = runtime_.findPath(m.target);
         if (!target) {
             runtime_.log().error("Host message " + m.op + ": no object at \"" + m.target + "\"");
@@ -73,7 +80,8 @@ void Host::deliverMessages() {
             runtime_.guarded(c, m.op.c_str(), [&] { it->second(*c, m.arg); });
         }
         if (!handled)
-            runtime_.log().error("Host message " + m.op + ": \"" + m.target + "\" has no component that takes it");
+            runtime_.log().error("Host message " + m.op + ": \"" + m.target +
+                                 "\" has no component that takes it");
     }
 }
 

@@ -22,7 +22,7 @@ struct HostMessage {
 /// messages back through a queue that any thread may post to and that phase 2 of the frame
 /// delivers. Only operations a component type declares as messages can be reached.
 class Host : public Service {
-public:
+  public:
     explicit Host(Runtime& runtime);
     ~Host() override;
 
@@ -41,7 +41,7 @@ public:
     void post(HostMessage message);
     void deliverMessages() override;
 
-private:
+  private:
     void traceCall(const std::string& method, const std::string* arg, bool delivered);
 
     Runtime& runtime_;

@@ -11,15 +11,16 @@ class Runtime;
 
 /// Packaged text resources: `content/resources/<path>.txt`, loaded by path.
 class Resources : public Service {
-public:
-    Resources(Runtime& runtime, std::filesystem::path folder) : runtime_(runtime), folder_(std::move(folder)) {}
+  public:
+    Resources(Runtime& runtime, std::filesystem::path folder)
+        : runtime_(runtime), folder_(std::move(folder)) {}
 
     /// The text at `path` (no extension), or nothing when there is no such resource.
     /// A path that leaves the resource folder is refused.
     std::optional<std::string> loadText(const std::string& path) const;
     const std::filesystem::path& folder() const { return folder_; }
 
-private:
+  private:
     Runtime& runtime_;
     std::filesystem::path folder_;
 };

@@ -54,7 +54,9 @@ TEST_F(InstantiateTest, TemplatesStayAsleepSurviveSceneLoadsAndGiveLiveCopies) {
     EXPECT_FALSE(b.isTemplate());
     EXPECT_EQ(b.sourceAsset(), "prefabs/bullet");
     w.step();
-    EXPECT_EQ(scope.journal.of("tpl"), (std::vector<std::string>{"awake", "onEnable", "start", "fixedUpdate", "update", "lateUpdate"}));
+    EXPECT_EQ(scope.journal.of("tpl"),
+              (std::vector<std::string>{"awake", "onEnable", "start", "fixedUpdate", "update",
+                                        "lateUpdate"}));
 }
 
 TEST_F(InstantiateTest, InactiveOriginalGivesInactiveCopy) {

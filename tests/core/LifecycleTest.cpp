@@ -10,7 +10,7 @@ namespace {
 
 /// Starts a routine and a delayed call in its start step, to place them in the frame.
 class Timeline : public Probe {
-public:
+  public:
     static void describe(Schema<Timeline>& s) { s.method("ping", &Timeline::ping); }
     void start() override {
         note("start");
@@ -26,7 +26,7 @@ public:
 
 /// Destroys or spawns things from its own steps.
 class Actor : public Probe {
-public:
+  public:
     std::function<void(Actor&)> onUpdate;
     std::function<void(Actor&)> onFixed;
     void update() override {
@@ -57,8 +57,9 @@ TEST_F(LifecycleTest, FirstFrameRunsStartBeforeFixedStepAndUpdateThenRoutinesAnd
     t.label = "t";
     lines().clear();  // awake and onEnable ran under the default label
     w.step(2);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"t.start@1", "t.routine-begin@1", "t.fixedUpdate@1", "t.update@1",
-                                                 "t.ping@1", "t.lateUpdate@1", "t.fixedUpdate@2", "t.update@2",
+    EXPECT_EQ(lines(), (std::vector<std::string>{"t.start@1", "t.routine-begin@1",
+                                                 "t.fixedUpdate@1", "t.update@1", "t.ping@1",
+                                                 "t.lateUpdate@1", "t.fixedUpdate@2", "t.update@2",
                                                  "t.routine-resumed@2", "t.lateUpdate@2"}));
 }
 
@@ -102,7 +103,8 @@ TEST_F(LifecycleTest, DeactivatingStopsUpdatesAndRoutinesButNotDelayedCalls) {
     const auto seen = of("t");
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "routine-resumed"), 0);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "update"), 1);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), "ping"), 2);  // the one from start and the 0.1 s one
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "ping"),
+              2);  // the one from start and the 0.1 s one
     EXPECT_EQ(seen.back(), "ping");
 }
 
@@ -111,7 +113,8 @@ TEST_F(LifecycleTest, StartPriorityOrdersStartsAcrossTypes) {
     w.add<test::Quiet>(w.create("B"));
     w.add<test::Prioritised<-10>>(w.create("C"));
     w.step();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"prio-10.start@1", "quiet.start@1", "prio10.start@1"}));
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"prio-10.start@1", "quiet.start@1", "prio10.start@1"}));
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
@@ -126,7 +129,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(ref);
     const auto seen = of("victim");
     // Killed during the updates, the victim still finishes its frame.
-    EXPECT_EQ(seen, (std::vector<std::string>{"start", "update", "lateUpdate", "onDisable", "onDestroy"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"start", "update", "lateUpdate", "onDisable",
+                                              "onDestroy"}));
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsGameTime) {
@@ -177,7 +181,8 @@ TEST_F(LifecycleTest, ComponentCreatedInAFixedStepStartsBeforeTheNextStep) {
         w.add<Probe>(w.create("New")).label = "new";
     };
     w.step();
-    EXPECT_EQ(of("new"), (std::vector<std::string>{"start", "fixedUpdate", "update", "lateUpdate"}));
+    EXPECT_EQ(of("new"),
+              (std::vector<std::string>{"start", "fixedUpdate", "update", "lateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ExceptionIsLoggedWithTypeAndPathAndTheGameGoesOn) {

@@ -19,9 +19,9 @@ TEST(MathTest, EulerAnglesFollowTheFrameRules) {
         Vec3 up;
     };
     const Case cases[] = {
-        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},    // positive yaw turns forward to the right
-        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},   // positive pitch tilts forward down
-        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},   // roll turns about forward
+        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},   // positive yaw turns forward to the right
+        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},  // positive pitch tilts forward down
+        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},  // roll turns about forward
         {{0, -90, 0}, {-1, 0, 0}, {0, 1, 0}},
         {{30, 90, 0}, {0.866025f, -0.5f, 0}, {0.5f, 0.866025f, 0}},  // yaw applies after pitch
     };

@@ -17,7 +17,8 @@ struct Journal {
     std::vector<std::string> of(const std::string& who) const {
         std::vector<std::string> out;
         for (auto& l : lines)
-            if (l.rfind(who + ".", 0) == 0) out.push_back(l.substr(who.size() + 1, l.find('@') - who.size() - 1));
+            if (l.rfind(who + ".", 0) == 0)
+                out.push_back(l.substr(who.size() + 1, l.find('@') - who.size() - 1));
         return out;
     }
     std::size_t indexOf(const std::string& line) const {
@@ -30,7 +31,7 @@ struct Journal {
 inline Journal* gJournal = nullptr;
 
 class Probe : public engine::Component {
-public:
+  public:
     std::string label = "probe";
     engine::Ref<engine::GameObject> other;
     std::vector<engine::Ref<engine::GameObject>> targets;
@@ -65,7 +66,7 @@ public:
 
 /// A component with no per-frame steps of its own.
 class Quiet : public engine::Component {
-public:
+  public:
     void start() override {
         if (gJournal) gJournal->add("quiet", "start");
     }
@@ -74,7 +75,7 @@ public:
 /// Starts before everything else (priority -10) or after (priority 10).
 template <int P>
 class Prioritised : public engine::Component {
-public:
+  public:
     static void describe(engine::Schema<Prioritised>& s) { s.startPriority(P); }
     void start() override {
         if (gJournal) gJournal->add("prio" + std::to_string(P), "start");

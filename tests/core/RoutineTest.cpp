@@ -9,7 +9,7 @@ namespace {
 
 /// Runs whatever routine body a test gives it.
 class Runner : public Component {
-public:
+  public:
     std::vector<std::string> seen;
     int pings = 0;
     static void describe(Schema<Runner>& s) { s.method("ping", &Runner::ping); }
@@ -70,7 +70,10 @@ TEST_F(RoutineTest, GameTimeWaitFollowsTheTimeScaleAndRealTimeWaitDoesNot) {
         double seconds;
         int expectedFrames;  // at 120 frames a second
     };
-    const Case cases[] = {{1.f, false, 2.0, 240}, {0.4f, false, 0.7, 210}, {0.f, true, 0.3, 36}, {0.4f, true, 1.0, 120}};
+    const Case cases[] = {{1.f, false, 2.0, 240},
+                          {0.4f, false, 0.7, 210},
+                          {0.f, true, 0.3, 36},
+                          {0.4f, true, 1.0, 120}};
     for (const Case& c : cases) {
         test::World w2;
         registerComponent<Runner>(w2.rt().registry(), "Runner");
@@ -80,7 +83,8 @@ TEST_F(RoutineTest, GameTimeWaitFollowsTheTimeScaleAndRealTimeWaitDoesNot) {
         run.startRoutine(run.waitThenMark(c.seconds, c.realtime));
         w2.step(c.expectedFrames + 5);
         ASSERT_EQ(run.seen.size(), 2u) << "scale " << c.scale;
-        EXPECT_EQ(run.seen[1], "end@" + std::to_string(begin + c.expectedFrames)) << "scale " << c.scale;
+        EXPECT_EQ(run.seen[1], "end@" + std::to_string(begin + c.expectedFrames))
+            << "scale " << c.scale;
     }
 }
 

@@ -41,7 +41,8 @@ TEST_F(SceneTest, LoadTakesEffectAtTheNextFrameAndBuildsTheFile) {
     EXPECT_EQ(w.rt().countWithTag("Enemey"), 1u);
     // Inactive objects of the scene are not woken; the others start in the loading frame.
     EXPECT_TRUE(scope.journal.of("c").empty());
-    EXPECT_EQ(scope.journal.of("a"), (std::vector<std::string>{"awake", "onEnable", "start", "update", "lateUpdate"}));
+    EXPECT_EQ(scope.journal.of("a"),
+              (std::vector<std::string>{"awake", "onEnable", "start", "update", "lateUpdate"}));
 }
 
 TEST_F(SceneTest, NothingOfTheOldSceneRunsAfterTheSwitchButPersistentObjectsStay) {
@@ -81,7 +82,9 @@ TEST_F(SceneTest, PrefabInstancesTakeOverridesAndKeepInnerReferences) {
     EXPECT_EQ(t2->getComponent<test::Probe>()->label, "thing");
     EXPECT_EQ(t1->getComponent<test::Probe>()->other.get(), w.rt().findPath("Thing1/Part"));
     EXPECT_EQ(t2->getComponent<test::Probe>()->other.get(), w.rt().findPath("Thing2/Part"));
-    EXPECT_NEAR(glm::distance(w.rt().findPath("Thing1/Part")->transform().position(), Vec3(5, 1, 0)), 0.f, 1e-6f);
+    EXPECT_NEAR(
+        glm::distance(w.rt().findPath("Thing1/Part")->transform().position(), Vec3(5, 1, 0)), 0.f,
+        1e-6f);
     EXPECT_EQ(w.rt().countWithTag("Enemey"), 2u);
     EXPECT_EQ(t1->sourceAsset(), "prefabs/thing");
 }
@@ -101,7 +104,8 @@ TEST_F(SceneTest, UnknownIndexOrNameIsAnErrorAndTheSceneStays) {
 
 /// A content folder written by the test, one broken scene at a time.
 struct BrokenContent : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("longshot-content-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("longshot-content-" + std::to_string(::getpid()));
     BrokenContent() {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "scenes");
@@ -110,7 +114,9 @@ struct BrokenContent : ::testing::Test {
         write("prefabs/ok.json", R"({ "name": "Ok", "components": [ { "type": "Probe" } ] })");
     }
     ~BrokenContent() override { std::filesystem::remove_all(dir); }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir / rel) << text;
+    }
     std::vector<std::string> problems(const std::string& sceneObjects) {
         write("scenes/s.json", R"({ "name": "s", "objects": )" + sceneObjects + " }");
         test::World w(dir);
@@ -136,13 +142,17 @@ TEST_F(BrokenContent, EachProblemNamesTheFileThePointerAndWhatWasExpected) {
         {R"([ { "name": "A", "components": [ { "type": "Probe", "other": { "ref": "Missing" } } ] } ])",
          "scenes/s.json: /objects/0/components/0/other: no object at \"Missing\""},
         {R"([ { "name": "A", "components": [ { "type": "Probe", "targets": [ { "ref": "A" }, 5 ] } ] } ])",
-         "scenes/s.json: /objects/0/components/0/targets/1: expected { \"ref\": \"path\" } or { \"asset\": \"prefabs/...\" }"},
-        {R"([ { "name": "A", "position": [1, 2] } ])", "scenes/s.json: /objects/0/position: expected an array of 3 finite numbers"},
-        {R"([ { "name": "A", "colour": 1 } ])", "scenes/s.json: /objects/0/colour: unknown key \"colour\" of an object"},
+         "scenes/s.json: /objects/0/components/0/targets/1: expected { \"ref\": \"path\" } or { "
+         "\"asset\": \"prefabs/...\" }"},
+        {R"([ { "name": "A", "position": [1, 2] } ])",
+         "scenes/s.json: /objects/0/position: expected an array of 3 finite numbers"},
+        {R"([ { "name": "A", "colour": 1 } ])",
+         "scenes/s.json: /objects/0/colour: unknown key \"colour\" of an object"},
         {R"([ { "prefab": "prefabs/none" } ])", "prefabs/none.json: cannot be read"},
         {R"([ { "prefab": "prefabs/ok", "override": { "Quiet": {} } } ])",
          "scenes/s.json: /objects/0/override/Quiet: the prefab has no Quiet on its root"},
-        {R"([ { "prefab": "../outside" } ])", "../outside: asset path must stay inside the content folder"},
+        {R"([ { "prefab": "../outside" } ])",
+         "../outside: asset path must stay inside the content folder"},
         {R"([ { "name": "A", "components": [ { "type": "Probe", "other": { "ref": "A#Quiet" } } ] } ])",
          "scenes/s.json: /objects/0/components/0/other: \"A\" has no Quiet"},
     };
@@ -167,12 +177,14 @@ TEST_F(BrokenContent, MalformedJsonAndBadBuildListAreReported) {
     test::World w(dir);
     const auto errors = content().validateAll();
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors[0].format(), "build.json: expected { \"scenes\": [ \"scenes/boot.json\", ... ] }");
+    EXPECT_EQ(errors[0].format(),
+              "build.json: expected { \"scenes\": [ \"scenes/boot.json\", ... ] }");
 }
 
 TEST_F(BrokenContent, ValidSceneHasNoProblemsAndRunsNothing) {
     test::JournalScope scope;
-    const auto found = problems(R"([ { "name": "A", "components": [ { "type": "Probe", "other": { "ref": "A" } } ] } ])");
+    const auto found = problems(
+        R"([ { "name": "A", "components": [ { "type": "Probe", "other": { "ref": "A" } } ] } ])");
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
     EXPECT_TRUE(scope.journal.lines.empty()) << "validation must not run game code";
 }

@@ -15,7 +15,8 @@ using engine::Store;
 namespace {
 
 struct StoreTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("longshot-store-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("longshot-store-" + std::to_string(::getpid()));
     std::filesystem::path file = dir / "prefs.json";
     engine::Log log;
     std::vector<std::string> lines;

@@ -25,7 +25,8 @@ TEST(TagTest, IndexCountsOnlyActiveTaggedObjects) {
     enemies[0]->setTag("Untagged");
     EXPECT_EQ(w.rt().countWithTag("Enemey"), 3u);
     w.rt().destroy(*enemies[1]);
-    EXPECT_EQ(w.rt().countWithTag("Enemey"), 3u) << "a destroy takes effect at the end of the frame";
+    EXPECT_EQ(w.rt().countWithTag("Enemey"), 3u)
+        << "a destroy takes effect at the end of the frame";
     w.step();
     EXPECT_EQ(w.rt().countWithTag("Enemey"), 2u);
     EXPECT_EQ(w.rt().countWithTag("Bullet"), 1u);

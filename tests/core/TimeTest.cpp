@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 
 class StepCounter : public Component {
-public:
+  public:
     int fixedSteps = 0;
     float fixedDt = 0.f;
     void fixedUpdate() override {
@@ -26,7 +26,9 @@ TEST(TimeTest, DeltasFollowScaleAndCap) {
         float unscaled;
         float scaled;
     };
-    const Case cases[] = {{0.01, 1.f, 0.01f, 0.01f}, {0.01, 0.4f, 0.01f, 0.004f}, {2.0, 1.f, 1.f / 3.f, 1.f / 3.f},
+    const Case cases[] = {{0.01, 1.f, 0.01f, 0.01f},
+                          {0.01, 0.4f, 0.01f, 0.004f},
+                          {2.0, 1.f, 1.f / 3.f, 1.f / 3.f},
                           {0.01, 0.f, 0.01f, 0.f}};
     for (const Case& c : cases) {
         Runtime rt;

@@ -14,7 +14,7 @@ using namespace engine;
 namespace {
 
 class Receiver : public Component {
-public:
+  public:
     std::vector<std::string> got;
     static void describe(Schema<Receiver>& s) {
         s.message("ReceiveRewardFromAndroid", &Receiver::ReceiveRewardFromAndroid);
@@ -26,15 +26,17 @@ public:
 
 /// Records calls; fails the ones named in `failing`.
 class FakeBridge : public JavaBridge {
-public:
+  public:
     std::vector<std::string> calls;
     std::string failing;
     void callActivity(const std::string& m) override { record(m); }
-    void callActivity(const std::string& m, const std::string& a) override { record(m + "(" + a + ")"); }
+    void callActivity(const std::string& m, const std::string& a) override {
+        record(m + "(" + a + ")");
+    }
     std::string staticStringField(const std::string&) override { return "OPPO"; }
     bool activityBoolField(const std::string&) override { return true; }
 
-private:
+  private:
     void record(const std::string& c) {
         if (c.rfind(failing, 0) == 0 && !failing.empty()) throw JavaError("no method " + c);
         calls.push_back(c);
@@ -55,10 +57,12 @@ TEST_F(PlatformTest, WithoutJavaEveryCallFailsAndIsTracedAsNotDelivered) {
     EXPECT_THROW(host().call("ADShowReward", "Reward"), JavaError);
     EXPECT_THROW(host().staticStringField("platformName"), JavaError);
     EXPECT_THROW(host().activityBoolField("EnableAD"), JavaError);
-    EXPECT_NE(trace.str().find(R"("ev":"host","call":"ADShowNative","arg":null,"delivered":false)"), std::string::npos)
+    EXPECT_NE(trace.str().find(R"("ev":"host","call":"ADShowNative","arg":null,"delivered":false)"),
+              std::string::npos)
         << trace.str();
-    EXPECT_NE(trace.str().find(R"("ev":"host","call":"ADShowReward","arg":"Reward","delivered":false)"),
-              std::string::npos);
+    EXPECT_NE(
+        trace.str().find(R"("ev":"host","call":"ADShowReward","arg":"Reward","delivered":false)"),
+        std::string::npos);
 }
 
 TEST_F(PlatformTest, BridgeCallsGoThroughAndFailuresComeBack) {
@@ -84,8 +88,10 @@ TEST_F(PlatformTest, HostMessagesArriveInTheNextFrameFromAnyThreadAndOnlyDeclare
     EXPECT_EQ(r.got, (std::vector<std::string>{"Reward"}));
     EXPECT_TRUE(w.logged("Host message secret: \"AdEmpty\" has no component that takes it"));
     EXPECT_TRUE(w.logged("Host message ReceiveRewardFromAndroid: no object at \"Nowhere\""));
-    EXPECT_NE(trace.str().find(R"("ev":"hostMessage","target":"AdEmpty","op":"ReceiveRewardFromAndroid","arg":"Reward")"),
-              std::string::npos);
+    EXPECT_NE(
+        trace.str().find(
+            R"("ev":"hostMessage","target":"AdEmpty","op":"ReceiveRewardFromAndroid","arg":"Reward")"),
+        std::string::npos);
 }
 
 TEST_F(PlatformTest, OpenUrlTakesOnlyWebAddresses) {
@@ -93,9 +99,12 @@ TEST_F(PlatformTest, OpenUrlTakesOnlyWebAddresses) {
         std::string url;
         bool opens;
     };
-    const Case cases[] = {{"https://example.com/privacy", true}, {"HTTP://example.com", true},
-                          {"file:///etc/passwd", false},         {"javascript:alert(1)", false},
-                          {"https://", false},                   {"https://a.com/\nrm -rf", false},
+    const Case cases[] = {{"https://example.com/privacy", true},
+                          {"HTTP://example.com", true},
+                          {"file:///etc/passwd", false},
+                          {"javascript:alert(1)", false},
+                          {"https://", false},
+                          {"https://a.com/\nrm -rf", false},
                           {"", false}};
     for (const Case& c : cases) EXPECT_EQ(app().openURL(c.url), c.opens) << c.url;
     EXPECT_EQ(app().openedUrls().size(), 2u);

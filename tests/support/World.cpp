@@ -40,7 +40,11 @@ int World::errorCount() const {
     return n;
 }
 
-std::filesystem::path World::fixturesDir() { return std::filesystem::path(LONGSHOT_SOURCE_DIR) / "tests/fixtures"; }
-std::filesystem::path World::contentDir() { return std::filesystem::path(LONGSHOT_SOURCE_DIR) / "content"; }
+std::filesystem::path World::fixturesDir() {
+    return std::filesystem::path(LONGSHOT_SOURCE_DIR) / "tests/fixtures";
+}
+std::filesystem::path World::contentDir() {
+    return std::filesystem::path(LONGSHOT_SOURCE_DIR) / "content";
+}
 
 }  // namespace test

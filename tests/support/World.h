@@ -16,7 +16,7 @@ struct LogLine {
 
 /// A runtime with the whole engine installed, driven frame by frame with a fixed step.
 class World {
-public:
+  public:
     /// `contentRoot` defaults to tests/fixtures.
     explicit World(std::filesystem::path contentRoot = fixturesDir());
     ~World();
@@ -46,7 +46,7 @@ public:
     static std::filesystem::path fixturesDir();
     static std::filesystem::path contentDir();
 
-private:
+  private:
     engine::Runtime rt_;
     std::vector<LogLine> logs_;
 };

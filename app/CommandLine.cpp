@@ -1,0 +1,94 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+template <class T>
+T number(const std::string& flag, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end)
+        throw UsageError{flag + " expects a number, got \"" + text + "\""};
+    return value;
+}
+
+}  // namespace
+
+const char* usage() {
+    return "usage: longshot play [--scene N|FILE] [--headless] [--frames N] [--seconds S] [--dt D] "
+           "[--seed N]\n"
+           "                     [--input FILE] [--trace FILE] [--data-dir DIR] [--editor-run] "
+           "[--screen WxH]\n"
+           "                     [--host none] [--content DIR]\n"
+           "       longshot validate [--content DIR]\n";
+}
+
+Options parseCommandLine(const std::vector<std::string>& args,
+                         const std::filesystem::path& defaultContent) {
+    if (args.empty()) throw UsageError{"no command given"};
+    Options o;
+    o.command = args[0];
+    o.content = defaultContent;
+    if (o.command != "play" && o.command != "validate")
+        throw UsageError{"unknown command \"" + o.command + "\""};
+    const bool play = o.command == "play";
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError{flag + " needs a value"};
+            return args[++i];
+        };
+        if (flag == "--content") {
+            o.content = value();
+        } else if (!play) {
+            throw UsageError{"unknown option \"" + flag + "\" for " + o.command};
+        } else if (flag == "--scene") {
+            o.scene = value();
+        } else if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--frames") {
+            o.frames = number<long>(flag, value());
+            if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
+        } else if (flag == "--seconds") {
+            o.seconds = number<double>(flag, value());
+            if (!(*o.seconds >= 0)) throw UsageError{"--seconds cannot be negative"};
+        } else if (flag == "--dt") {
+            o.dt = number<double>(flag, value());
+            if (!(o.dt > 0 && o.dt <= 1))
+                throw UsageError{"--dt must be above 0 and at most 1 second"};
+        } else if (flag == "--seed") {
+            o.seed = number<unsigned long long>(flag, value());
+        } else if (flag == "--input") {
+            o.input = value();
+        } else if (flag == "--trace") {
+            o.trace = value();
+        } else if (flag == "--data-dir") {
+            o.dataDir = value();
+        } else if (flag == "--editor-run") {
+            o.editorRun = true;
+        } else if (flag == "--screen") {
+            const std::string& v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) throw UsageError{"--screen expects WxH, got \"" + v + "\""};
+            o.screenWidth = number<int>(flag, v.substr(0, x));
+            o.screenHeight = number<int>(flag, v.substr(x + 1));
+            if (o.screenWidth <= 0 || o.screenHeight <= 0)
+                throw UsageError{"--screen sizes must be positive"};
+        } else if (flag == "--host") {
+            o.host = value();
+            if (o.host != "none")
+                throw UsageError{"--host " + o.host +
+                                 " is not available in this build (only none)"};
+        } else {
+            throw UsageError{"unknown option \"" + flag + "\""};
+        }
+    }
+    return o;
+}
+
+}  // namespace app

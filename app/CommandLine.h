@@ -1,0 +1,41 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// A command line that cannot be used; `what` is the one line shown to the user.
+struct UsageError {
+    std::string what;
+};
+
+/// Options shared by every subcommand and those of `play`.
+struct Options {
+    std::string command;
+    std::filesystem::path content;
+    // play
+    std::string scene = "0";  // a build index or a scene file
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 120.0;
+    unsigned long long seed = 1;
+    std::optional<std::filesystem::path> input;
+    std::optional<std::filesystem::path> trace;
+    std::optional<std::filesystem::path> dataDir;
+    bool editorRun = false;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    std::string host = "none";
+};
+
+/// Parses `args` (without the program name); throws UsageError.
+Options parseCommandLine(const std::vector<std::string>& args,
+                         const std::filesystem::path& defaultContent);
+
+/// The usage text printed after a UsageError.
+const char* usage();
+
+}  // namespace app

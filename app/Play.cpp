@@ -1,0 +1,104 @@
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "app/Commands.h"
+#include "app/Setup.h"
+#include "engine/content/Content.h"
+#include "engine/platform/Application.h"
+
+namespace app {
+
+namespace {
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "longshot";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/longshot";
+    return std::filesystem::current_path() / ".longshot";
+}
+
+/// Content is checked in a runtime of its own, so that nothing of the check remains.
+bool contentIsValid(const Options& o) {
+    engine::Runtime scratch;
+    installAll(scratch, o.content);
+    const auto errors = scratch.service<engine::Content>()->validateAll();
+    for (const auto& e : errors) std::cerr << e.format() << '\n';
+    if (!errors.empty())
+        std::cerr << "longshot play: the content has problems; run `longshot validate`\n";
+    return errors.empty();
+}
+
+}  // namespace
+
+int play(const Options& options) {
+    Options o = options;
+    if (!o.headless) {
+        std::cerr << "longshot play: this build has no window; running headless\n";
+        o.headless = true;
+        if (!o.frames && !o.seconds) o.seconds = 10.0;
+    }
+    if (!contentIsValid(o)) return 1;
+
+    engine::Runtime rt;
+    installAll(rt, o.content);
+    rt.log().setEcho(true, engine::LogLevel::Warning);
+    rt.random().setSeed(o.seed);
+    auto& content = *rt.service<engine::Content>();
+    content.setLogErrors(true);
+    if (!content.attach()) return 1;
+
+    std::ofstream traceFile;
+    if (o.trace) {
+        traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
+        if (!traceFile) {
+            std::cerr << "longshot play: cannot write the trace file " << o.trace->string() << '\n';
+            return 1;
+        }
+        rt.trace().open(&traceFile);
+    }
+    rt.store().open((o.dataDir ? *o.dataDir : defaultDataDir()) / "prefs.json", &rt.log());
+
+    auto& application = engine::app();
+    application.setEditor(o.editorRun);
+    application.setScreenSize(o.screenWidth, o.screenHeight);
+
+    rt.scenes().sceneLoaded.addListener(nullptr, [](int index, const std::string& name) {
+        std::cout << "scene " << index << ' ' << name << std::endl;
+    });
+    const bool isIndex =
+        !o.scene.empty() && o.scene.find_first_not_of("0123456789") == std::string::npos;
+    if (isIndex) {
+        if (!rt.scenes().load(std::stoi(o.scene))) return 1;
+    } else {
+        const std::filesystem::path file = std::filesystem::absolute(o.scene);
+        if (!std::filesystem::is_regular_file(file)) {
+            std::cerr << "longshot play: --scene " << o.scene
+                      << " is neither a build index nor a scene file\n";
+            return 2;
+        }
+        rt.scenes().loadFile(file);
+    }
+
+    std::string reason;
+    for (long frame = 0;; ++frame) {
+        if (o.frames && frame >= *o.frames) {
+            reason = "frames";
+            break;
+        }
+        if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) {
+            reason = "seconds";
+            break;
+        }
+        rt.frame(o.dt);
+        if (rt.quitRequested()) {
+            reason = "quit";
+            break;
+        }
+    }
+    if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason}});
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#include "app/Setup.h"
+
+#include "engine/Engine.h"
+
+namespace app {
+
+void installAll(engine::Runtime& runtime, const std::filesystem::path& content) {
+    engine::installEngine(runtime, content);
+}
+
+}  // namespace app

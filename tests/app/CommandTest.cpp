@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/World.h"
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;  // standard output and error together
+};
+
+Result run(const std::string& args) {
+    const std::string cmd = std::string(LONGSHOT_BINARY) + " " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string slurp(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct CommandTest : ::testing::Test {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("longshot-cmd-" + std::to_string(::getpid()));
+    CommandTest() {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    ~CommandTest() override { std::filesystem::remove_all(dir); }
+    std::string p(const std::string& name) { return (dir / name).string(); }
+};
+
+TEST_F(CommandTest, RealContentValidates) {
+    const Result r = run("validate");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST_F(CommandTest, BadCommandLinesGiveOneLineAndExitTwo) {
+    const char* cases[] = {"",
+                           "fly",
+                           "play --frames",
+                           "play --frames ten",
+                           "play --dt 0",
+                           "play --screen 1280",
+                           "validate --headless",
+                           "play --host jvm"};
+    for (const char* c : cases) {
+        const Result r = run(c);
+        EXPECT_EQ(r.code, 2) << c << "\n" << r.out;
+        EXPECT_EQ(r.out.rfind("longshot: ", 0), 0u) << c << "\n" << r.out;
+    }
+}
+
+TEST_F(CommandTest, SameArgumentsWriteTheSameTrace) {
+    const std::string args =
+        "play --headless --frames 240 --seed 5 --data-dir " + p("data") + " --trace ";
+    ASSERT_EQ(run(args + p("a.jsonl")).code, 0);
+    std::filesystem::remove_all(dir / "data");
+    ASSERT_EQ(run(args + p("b.jsonl")).code, 0);
+    const std::string a = slurp(dir / "a.jsonl");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, slurp(dir / "b.jsonl"));
+    EXPECT_NE(a.find(R"("ev":"scene","index":0)"), std::string::npos);
+    EXPECT_NE(a.find(R"({"frame":240,"t":2.0,"rt":2.0,"ev":"end","reason":"frames"})"),
+              std::string::npos)
+        << a;
+}
+
+TEST_F(CommandTest, SecondsBoundTheRunInRealTime) {
+    ASSERT_EQ(run("play --headless --seconds 0.5 --dt 0.1 --data-dir " + p("data") + " --trace " +
+                  p("t.jsonl"))
+                  .code,
+              0);
+    EXPECT_NE(slurp(dir / "t.jsonl").find(R"("frame":5,)"), std::string::npos);
+}
+
+TEST_F(CommandTest, BrokenContentStopsBothCommandsWithTheFileAndField) {
+    const auto copy = dir / "content";
+    std::filesystem::copy(test::World::contentDir(), copy,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(copy / "scenes/boot.json")
+        << R"({ "name": "boot", "objects": [ { "name": "A", "colour": 1 } ] })";
+    for (const std::string& cmd : std::vector<std::string>{
+             "validate", "play --headless --frames 1 --data-dir " + p("data")}) {
+        const Result r = run(cmd + " --content " + copy.string());
+        EXPECT_EQ(r.code, 1) << cmd << "\n" << r.out;
+        EXPECT_NE(r.out.find("scenes/boot.json: /objects/0/colour: unknown key \"colour\""),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("scene 0"), std::string::npos) << "the game must not start";
+    }
+}
+
+TEST_F(CommandTest, SceneOutsideTheBuildListIsRefused) {
+    const Result r = run("play --headless --frames 2 --scene 9 --data-dir " + p("data"));
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.out.find("build index 9 is not in the build list"), std::string::npos) << r.out;
+}
+
+}  // namespace
