@@ -163,10 +163,19 @@ void Runtime::runPendingStarts() {
             c->startQueued_ = false;
             // Disabled again before its start: it queues anew on its next enable.
             if (c->started_ || !c->isActiveAndEnabled()) continue;
+            // Destroyed before its first frame (a duplicate removing itself): it never starts.
+            if (isDoomed(*c)) continue;
             c->started_ = true;
             guarded(c, "start", [&] { c->start(); });
         }
     }
+}
+
+bool Runtime::isDoomed(const Component& c) const {
+    if (c.destroying_) return true;
+    for (const GameObject* o = c.owner_; o; o = o->parent())
+        if (o->destroying_) return true;
+    return false;
 }
 
 void Runtime::activeChanged(GameObject& root, bool nowActive) {

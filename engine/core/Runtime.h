@@ -157,6 +157,7 @@ class Runtime {
     void disable(Component& c);
     void queueStart(Component& c);
     void runPendingStarts();
+    bool isDoomed(const Component& c) const;
     void activeChanged(GameObject& root, bool nowActive);
     void setParent(Transform& child, Transform* parent, bool worldPositionStays);
     void reindexTag(GameObject& o, bool indexed);

@@ -227,3 +227,27 @@ TEST_F(LifecycleTest, ParentingUnderAnInactiveObjectDeactivates) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Destroys its own object as soon as it wakes, as a duplicate singleton does.
+class SelfRemover : public test::Probe {
+public:
+    void awake() override {
+        label = "remover";
+        note("awake");
+        gameObject().runtime().destroy(gameObject());
+    }
+};
+
+TEST(LifecycleDestroyTest, ObjectDestroyedBeforeItsFirstFrameNeverStarts) {
+    test::JournalScope scope;
+    test::World w;
+    registerComponent<SelfRemover>(w.rt().registry(), "SelfRemover");
+    auto& o = w.create("Copy");
+    w.add<SelfRemover>(o);
+    w.step();
+    EXPECT_EQ(scope.journal.of("remover"), (std::vector<std::string>{"awake", "onEnable", "onDisable", "onDestroy"}));
+}
+
+}  // namespace
