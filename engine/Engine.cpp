@@ -2,7 +2,10 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Module.h"
+#include "engine/media/Module.h"
 #include "engine/platform/Module.h"
+#include "engine/ui/Module.h"
 
 namespace engine {
 
@@ -10,6 +13,9 @@ void installEngine(Runtime& runtime, const std::filesystem::path& contentRoot) {
     runtime.addService<Content>(runtime, contentRoot);
     // One line per engine module, in the order their services must run each frame.
     installPlatform(runtime, contentRoot);
+    installInput(runtime);
+    installUi(runtime);
+    installMedia(runtime);
 }
 
 }  // namespace engine

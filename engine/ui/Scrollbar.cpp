@@ -1,0 +1,33 @@
+#include "engine/ui/Scrollbar.h"
+
+namespace engine {
+
+namespace {
+float unit(float v) {
+    return !(v > 0.f) ? 0.f : v > 1.f ? 1.f : v;
+}
+}  // namespace
+
+void Scrollbar::setValue(float value) {
+    const float clamped = unit(value);
+    if (clamped == value_) return;
+    value_ = clamped;
+    onValueChanged.invoke(value_);
+}
+
+void Scrollbar::setSize(float size) {
+    size_ = unit(size);
+}
+
+void Scrollbar::describe(Schema<Scrollbar>& s) {
+    s.field("direction", &Scrollbar::direction)
+        .names({"leftToRight", "rightToLeft", "bottomToTop", "topToBottom"});
+    s.field("value", &Scrollbar::value_);
+    s.field("size", &Scrollbar::size_);
+    s.check([](const Scrollbar& b, std::vector<std::string>& problems) {
+        if (!(b.value_ >= 0.f && b.value_ <= 1.f)) problems.push_back("value must be within 0..1");
+        if (!(b.size_ >= 0.f && b.size_ <= 1.f)) problems.push_back("size must be within 0..1");
+    });
+}
+
+}  // namespace engine
