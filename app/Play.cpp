@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "app/Setup.h"
 #include "engine/content/Content.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
 
 namespace app {
@@ -59,6 +60,13 @@ int play(const Options& options) {
         rt.trace().open(&traceFile);
     }
     rt.store().open((o.dataDir ? *o.dataDir : defaultDataDir()) / "prefs.json", &rt.log());
+
+    if (o.input) {
+        if (auto error = engine::scriptedInput().load(*o.input)) {
+            std::cerr << "longshot play: " << *error << '\n';
+            return 2;
+        }
+    }
 
     auto& application = engine::app();
     application.setEditor(o.editorRun);

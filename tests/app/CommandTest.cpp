@@ -106,6 +106,14 @@ TEST_F(CommandTest, BrokenContentStopsBothCommandsWithTheFileAndField) {
     }
 }
 
+TEST_F(CommandTest, InputScriptThatCannotBeParsedStopsTheRunWithItsLineNumber) {
+    std::ofstream(dir / "play.input") << "# warm up\n0.5 press 640 360\n0.6 tap 1 2\n";
+    const Result r = run("play --headless --frames 10 --data-dir " + p("data") + " --input " + p("play.input"));
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("play.input:3: unknown action \"tap\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("scene 0"), std::string::npos);
+}
+
 TEST_F(CommandTest, SceneOutsideTheBuildListIsRefused) {
     const Result r = run("play --headless --frames 2 --scene 9 --data-dir " + p("data"));
     EXPECT_NE(r.code, 0);
