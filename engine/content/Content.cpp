@@ -47,13 +47,19 @@ struct Content::FileContext final : FieldReader {
     GameObject* prefabRoot = nullptr;  // set for template files
     std::vector<GameObject*> roots;    // scene files
     struct Deferred {
+        std::string file;
         std::string pointer;
         std::string path;
         RefTarget target;
         std::function<std::string(Object&)> assign;
     };
     std::vector<Deferred> deferred;
-    std::vector<std::pair<Component*, std::string>> components;  // with their pointers
+    struct Authored {
+        Component* component;
+        std::string file;
+        std::string pointer;
+    };
+    std::vector<Authored> components;  // scene components, with where they were written
     bool failed = false;
 
     FileContext(Content& c, std::string f) : content(c), file(std::move(f)) {}
@@ -75,7 +81,7 @@ struct Content::FileContext final : FieldReader {
         if (value.is_object() && value.size() == 1 && value.contains("ref") &&
             value["ref"].is_string()) {
             deferred.push_back(
-                {where(), value["ref"].get<std::string>(), target, std::move(assign)});
+                {file, where(), value["ref"].get<std::string>(), target, std::move(assign)});
             return;
         }
         if (value.is_object() && value.size() == 1 && value.contains("asset") &&
@@ -231,17 +237,21 @@ bool Content::build(const SceneEntry& entry, bool wake) {
         } else {
             for (std::size_t i = 0; i < objects.size(); ++i) {
                 ReaderScope e(ctx, std::to_string(i));
-                if (GameObject* o = readObject(objects[i], nullptr, ctx)) ctx.roots.push_back(o);
+                if (objects[i].is_object() && objects[i].contains("include"))
+                    readInclude(objects[i], ctx);
+                else if (GameObject* o = readObject(objects[i], nullptr, ctx))
+                    ctx.roots.push_back(o);
             }
         }
     }
     resolveDeferred(ctx);
-    for (auto& [c, ptr] : ctx.components)
-        for (auto& f : c->type().fields)
-            if (f->isRequired() && !f->isSet(*c)) {
+    for (auto& a : ctx.components)
+        for (auto& f : a.component->type().fields)
+            if (f->isRequired() && !f->isSet(*a.component)) {
                 ctx.failed = true;
-                report(rel, ptr,
-                       "required field \"" + f->name() + "\" of " + c->type().name + " is not set");
+                report(a.file, a.pointer,
+                       "required field \"" + f->name() + "\" of " + a.component->type().name +
+                           " is not set");
             }
     runtime_.endBuild();
     if (!wake) return !ctx.failed;
@@ -293,6 +303,90 @@ GameObject* Content::prefab(const std::string& assetPath) {
     }
     prefabs_[assetPath] = &root;
     return &root;
+}
+
+void Content::readInclude(const nlohmann::json& j, FileContext& ctx) {
+    for (auto& [k, v] : j.items()) {
+        if (k != "include" && k != "override") {
+            ReaderScope s(ctx, k);
+            ctx.error("unknown key \"" + k +
+                      "\" of an include (expected \"include\" or \"override\")");
+        }
+    }
+    if (!j["include"].is_string()) {
+        ReaderScope s(ctx, "include");
+        ctx.error("expected the path of a scene part (\"scenes/shared/level_frame\")");
+        return;
+    }
+    const std::string path = j["include"].get<std::string>();
+    const std::filesystem::path file = fileOf(path, ".json");
+    if (file.empty()) {
+        ReaderScope s(ctx, "include");
+        ctx.error("\"" + path + "\" must stay inside the content folder");
+        return;
+    }
+    const std::string rel = relative(file);
+    auto part = readJson(rel);
+    if (!part) {
+        ctx.failed = true;
+        return;
+    }
+    // The part's objects join the scene's roots: its references are scene paths like any other.
+    const std::string includingFile = ctx.file;
+    std::vector<std::string> includingPointer;
+    includingPointer.swap(ctx.pointer);
+    ctx.file = rel;
+    if (!part->is_object() || !part->contains("objects") || !(*part)["objects"].is_array() ||
+        part->size() != 1) {
+        ctx.error("expected { \"objects\": [...] }");
+    } else {
+        ReaderScope s(ctx, "objects");
+        const auto& objects = (*part)["objects"];
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            ReaderScope e(ctx, std::to_string(i));
+            if (objects[i].is_object() && objects[i].contains("include"))
+                ctx.error("a scene part cannot include another");
+            else if (GameObject* o = readObject(objects[i], nullptr, ctx))
+                ctx.roots.push_back(o);
+        }
+    }
+    ctx.file = includingFile;
+    ctx.pointer.swap(includingPointer);
+    if (!j.contains("override")) return;
+    ReaderScope s(ctx, "override");
+    const auto& ov = j["override"];
+    if (!ov.is_object()) {
+        ctx.error("expected { \"Path#Type\": { fields } }");
+        return;
+    }
+    for (auto& [key, fields] : ov.items()) {
+        ReaderScope k(ctx, key);
+        const auto hash = key.find('#');
+        if (hash == std::string::npos) {
+            ctx.error("expected a key \"Path#Type\"");
+            continue;
+        }
+        GameObject* target = ctx.object(key.substr(0, hash));
+        Component* c = target ? target->getComponent(key.substr(hash + 1)) : nullptr;
+        if (!c) {
+            ctx.error("no " + key.substr(hash + 1) + " at \"" + key.substr(0, hash) + "\"");
+            continue;
+        }
+        overrideFields(*c, fields, ctx);
+    }
+}
+
+void Content::overrideFields(Component& c, const nlohmann::json& fields, FileContext& ctx) {
+    if (!fields.is_object()) {
+        ctx.error("expected an object of fields");
+        return;
+    }
+    readFields(c, fields, ctx, false);
+    if (c.type().check) {
+        std::vector<std::string> problems;
+        c.type().check(c, problems);
+        for (auto& p : problems) ctx.error(p);
+    }
 }
 
 GameObject* Content::readObject(const nlohmann::json& j, Transform* parent, FileContext& ctx) {
@@ -428,16 +522,7 @@ void Content::readObjectBody(GameObject& o, const nlohmann::json& j, FileContext
                               (path.empty() ? " on its root" : " on \"" + path + "\""));
                     continue;
                 }
-                if (!fields.is_object()) {
-                    ctx.error("expected an object of fields");
-                    continue;
-                }
-                readFields(*c, fields, ctx, false);
-                if (c->type().check) {
-                    std::vector<std::string> problems;
-                    c->type().check(*c, problems);
-                    for (auto& p : problems) ctx.error(p);
-                }
+                overrideFields(*c, fields, ctx);
             }
         }
     }
@@ -461,8 +546,8 @@ void Content::readObjectBody(GameObject& o, const nlohmann::json& j, FileContext
             stack.pop_back();
             for (auto& c : g->components()) {
                 bool known = false;
-                for (auto& [kc, kp] : ctx.components) known = known || kc == c.get();
-                if (!known) ctx.components.emplace_back(c.get(), ctx.where());
+                for (auto& a : ctx.components) known = known || a.component == c.get();
+                if (!known) ctx.components.push_back({c.get(), ctx.file, ctx.where()});
             }
             for (Transform* t : g->transform().children()) stack.push_back(&t->gameObject());
         }
@@ -486,7 +571,7 @@ void Content::readComponent(GameObject& o, const nlohmann::json& j, FileContext&
         return;
     }
     Component& c = runtime_.addComponent(o, *type);
-    if (!ctx.prefabRoot) ctx.components.emplace_back(&c, ctx.where());
+    if (!ctx.prefabRoot) ctx.components.push_back({&c, ctx.file, ctx.where()});
     readFields(c, j, ctx, true);
     if (type->check) {
         std::vector<std::string> problems;
@@ -527,7 +612,7 @@ void Content::resolveDeferred(FileContext& ctx) {
         GameObject* o = ctx.object(objectPath);
         if (!o) {
             ctx.failed = true;
-            report(ctx.file, d.pointer, "no object at \"" + objectPath + "\"");
+            report(d.file, d.pointer, "no object at \"" + objectPath + "\"");
             continue;
         }
         Object* target = nullptr;
@@ -535,12 +620,12 @@ void Content::resolveDeferred(FileContext& ctx) {
             Component* c = o->getComponent(typeName);
             if (!c) {
                 ctx.failed = true;
-                report(ctx.file, d.pointer, "\"" + objectPath + "\" has no " + typeName);
+                report(d.file, d.pointer, "\"" + objectPath + "\" has no " + typeName);
                 continue;
             }
             if (!d.target.accepts(*c)) {
                 ctx.failed = true;
-                report(ctx.file, d.pointer,
+                report(d.file, d.pointer,
                        typeName + " is not the kind of component this field takes");
                 continue;
             }
@@ -549,14 +634,14 @@ void Content::resolveDeferred(FileContext& ctx) {
             target = d.target.pick(*o);
             if (!target) {
                 ctx.failed = true;
-                report(ctx.file, d.pointer,
+                report(d.file, d.pointer,
                        "\"" + objectPath + "\" has no component this field takes");
                 continue;
             }
         }
         if (std::string e = d.assign(*target); !e.empty()) {
             ctx.failed = true;
-            report(ctx.file, d.pointer, e);
+            report(d.file, d.pointer, e);
         }
     }
     ctx.deferred.clear();

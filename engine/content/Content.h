@@ -75,6 +75,8 @@ class Content : public Service {
     bool build(const SceneEntry& entry, bool wake);
     GameObject* readObject(const nlohmann::json& j, Transform* parent, FileContext& ctx);
     void readObjectBody(GameObject& o, const nlohmann::json& j, FileContext& ctx, bool fromPrefab);
+    void readInclude(const nlohmann::json& j, FileContext& ctx);
+    void overrideFields(Component& c, const nlohmann::json& fields, FileContext& ctx);
     void readComponent(GameObject& o, const nlohmann::json& j, FileContext& ctx);
     void readFields(Component& c, const nlohmann::json& j, FileContext& ctx, bool skipType);
     void resolveDeferred(FileContext& ctx);

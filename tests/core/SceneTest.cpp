@@ -89,6 +89,30 @@ TEST_F(SceneTest, PrefabInstancesTakeOverridesAndKeepInnerReferences) {
     EXPECT_EQ(t1->sourceAsset(), "prefabs/thing");
 }
 
+TEST_F(SceneTest, IncludedPartsBecomeSceneRootsWithSceneWideReferencesAndOverrides) {
+    scenes().load("third");
+    w.step();
+    GameObject* level = w.rt().findPath("Level");
+    GameObject* win = w.rt().findPath("Canvas/Win");
+    ASSERT_TRUE(level && win);
+    EXPECT_EQ(level->getComponent<test::Probe>()->other.get(), win);
+    EXPECT_EQ(win->getComponent<test::Probe>()->label, "won");
+    EXPECT_EQ(win->getComponent<test::Probe>()->other.get(), w.rt().findPath("Target"));
+}
+
+TEST_F(SceneTest, TemplatesOutliveTheScenesThatUseThem) {
+    scenes().load(1);
+    w.step();
+    GameObject* tpl = content().prefab("prefabs/thing");
+    scenes().load(0);
+    w.step();
+    EXPECT_EQ(content().prefab("prefabs/thing"), tpl);
+    EXPECT_TRUE(Ref<GameObject>(tpl));
+    scenes().load(1);
+    w.step();
+    EXPECT_NE(w.rt().findPath("Thing1/Part"), nullptr);
+}
+
 TEST_F(SceneTest, UnknownIndexOrNameIsAnErrorAndTheSceneStays) {
     scenes().load(0);
     w.step();
@@ -98,7 +122,7 @@ TEST_F(SceneTest, UnknownIndexOrNameIsAnErrorAndTheSceneStays) {
     w.step();
     EXPECT_EQ(scenes().activeIndex(), 0);
     EXPECT_NE(w.rt().findPath("A"), nullptr);
-    EXPECT_TRUE(w.logged("build index 7 is not in the build list (0..1)"));
+    EXPECT_TRUE(w.logged("build index 7 is not in the build list (0..2)"));
     EXPECT_TRUE(w.logged("no scene called \"nowhere\""));
 }
 
@@ -112,6 +136,9 @@ struct BrokenContent : ::testing::Test {
         std::filesystem::create_directories(dir / "prefabs");
         write("build.json", R"({ "scenes": ["scenes/s.json"] })");
         write("prefabs/ok.json", R"({ "name": "Ok", "components": [ { "type": "Probe" } ] })");
+        write(
+            "scenes/part.json",
+            R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe", "other": { "ref": "Nowhere" } } ] } ] })");
     }
     ~BrokenContent() override { std::filesystem::remove_all(dir); }
     void write(const std::string& rel, const std::string& text) {
@@ -155,6 +182,11 @@ TEST_F(BrokenContent, EachProblemNamesTheFileThePointerAndWhatWasExpected) {
          "../outside: asset path must stay inside the content folder"},
         {R"([ { "name": "A", "components": [ { "type": "Probe", "other": { "ref": "A#Quiet" } } ] } ])",
          "scenes/s.json: /objects/0/components/0/other: \"A\" has no Quiet"},
+        {R"([ { "include": "prefabs/ok" } ])", "prefabs/ok.json: expected { \"objects\": [...] }"},
+        {R"([ { "include": "scenes/part", "override": { "B#Probe": {} } } ])",
+         "scenes/s.json: /objects/0/override/B#Probe: no Probe at \"B\""},
+        {R"([ { "include": "scenes/part" } ])",
+         "scenes/part.json: /objects/0/components/0/other: no object at \"Nowhere\""},
     };
     for (const Case& c : cases) {
         const auto found = problems(c.objects);
