@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Writes the game's HUD pictures to content/sprites/ as PNG files (no image library needed)."""
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+
+def png(path, width, height, pixel):
+    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def bullet(color):
+    # A cartridge standing upright: brass case, pointed head.
+    def pixel(x, y):
+        w, h = 16, 48
+        cx = (w - 1) / 2
+        if y < 14:
+            half = 2 + (y / 14) * 4.5
+            inside = abs(x - cx) <= half
+            return (*color, 255) if inside else (0, 0, 0, 0)
+        if 14 <= y < 44:
+            return (200, 160, 60, 255) if abs(x - cx) <= 6.5 else (0, 0, 0, 0)
+        return (150, 115, 40, 255) if abs(x - cx) <= 7.5 else (0, 0, 0, 0)
+
+    return pixel
+
+
+def spent(x, y):
+    cx = 7.5
+    if 14 <= y < 48 and abs(x - cx) <= 6.5:
+        return (90, 90, 90, 140)
+    return (0, 0, 0, 0)
+
+
+def panel(x, y):
+    return (255, 255, 255, 255)
+
+
+SPRITES = {
+    "bullet": (16, 48, bullet((170, 120, 70))),
+    "bullet_spent": (16, 48, spent),
+    "panel": (8, 8, panel),
+}
+
+
+def main():
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content" / "sprites"
+    out.mkdir(parents=True, exist_ok=True)
+    for name, (w, h, pixel) in SPRITES.items():
+        png(out / f"{name}.png", w, h, pixel)
+        print(out / f"{name}.png")
+
+
+if __name__ == "__main__":
+    main()
