@@ -3,6 +3,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Module.h"
+#include "engine/media/Module.h"
 #include "engine/platform/Module.h"
 #include "engine/ui/Module.h"
 
@@ -14,6 +15,7 @@ void installEngine(Runtime& runtime, const std::filesystem::path& contentRoot) {
     installPlatform(runtime, contentRoot);
     installInput(runtime);
     installUi(runtime);
+    installMedia(runtime);
 }
 
 }  // namespace engine

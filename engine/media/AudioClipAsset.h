@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "engine/media/AudioClip.h"
+
+namespace engine {
+
+class Content;
+
+/// Reads the clip facts from the RIFF/WAVE chunks of `in`, a stream of `size` bytes; false with
+/// `error` set (what was expected) when it is not a complete PCM or float WAV file.
+bool readWavHeader(std::istream& in, std::uint64_t size, AudioClip& clip, std::string& error);
+
+/// Reads the clip in `file`; null with `error` set when it is missing or not a usable WAV file.
+std::shared_ptr<const AudioClip> loadAudioClip(const std::filesystem::path& file,
+                                               std::string& error);
+
+/// Teaches `content` to load audio clips from ".wav" files.
+void registerAudioAssets(Content& content);
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Bounds.h"
+
+namespace engine {
+
+/// The built-in shapes a mesh renderer draws, in their usual sizes: a unit box, a sphere of
+/// diameter 1, a capsule and a cylinder 2 high and 1 across, a 10 x 10 plane facing +Y and a
+/// unit quad facing -Z.
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+/// Draws a built-in mesh in one colour at the object's pose.
+class MeshRenderer : public Component {
+  public:
+    MeshKind mesh = MeshKind::Box;
+    Color color{1.f, 1.f, 1.f, 1.f};
+
+    /// The mesh's box in the object's own space.
+    static Bounds localBounds(MeshKind mesh);
+    /// The axis-aligned world box around the mesh at the object's current pose and scale.
+    Bounds worldBounds() const;
+
+    static void describe(Schema<MeshRenderer>& s);
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#include "engine/media/Module.h"
+
+#include "engine/content/Content.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioClipAsset.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/Camera.h"
+#include "engine/media/Cameras.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/ParticleBurst.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/media/TrailRenderer.h"
+
+namespace engine {
+
+void installMedia(Runtime& runtime) {
+    Registry& r = runtime.registry();
+    registerComponent<Camera>(r, "Camera");
+    registerComponent<MeshRenderer>(r, "MeshRenderer");
+    registerComponent<SpriteRenderer>(r, "SpriteRenderer");
+    registerComponent<TrailRenderer>(r, "TrailRenderer");
+    registerComponent<ParticleBurst>(r, "ParticleBurst");
+    registerComponent<Animator>(r, "Animator");
+    registerComponent<AudioSource>(r, "AudioSource");
+    if (Content* content = runtime.service<Content>()) registerAudioAssets(*content);
+    runtime.addService<Cameras>();
+    runtime.addService<AudioMixer>(runtime);
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/Content.h"
+#include "engine/media/AudioClipAsset.h"
+#include "tests/media/Wav.h"
+#include "tests/support/World.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(AudioClipTest, TheFixtureClipLoadsAsAnAsset) {
+    test::World w;
+    auto clip = content().asset<AudioClip>("audio/beep");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(content().errors().empty());
+    EXPECT_EQ(clip->name, "beep");
+    EXPECT_EQ(clip->file, test::World::fixturesDir() / "audio/beep.wav");
+    EXPECT_DOUBLE_EQ(clip->length, 0.25);
+    EXPECT_EQ(clip->channels, 1);
+    EXPECT_EQ(clip->sampleRate, 8000);
+    EXPECT_EQ(clip->bitsPerSample, 8);
+    EXPECT_EQ(content().asset<AudioClip>("audio/beep"), clip) << "loaded once";
+}
+
+TEST(AudioClipTest, HeadersGiveLengthAndFormat) {
+    using test::fmtChunk, test::dataChunk, test::riffWave, test::le;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        double length;
+        int channels, rate, bits;
+    };
+    const std::string floatExtensible =
+        "fmt " + le(40, 4) + le(0xFFFE, 2) + le(2, 2) + le(48000, 4) + le(48000 * 8, 4) + le(8, 2) +
+        le(32, 2) + le(22, 2) + le(32, 2) + le(3, 4) + le(3, 2) + std::string(14, '\0');
+    const Case cases[] = {
+        {"16-bit stereo", test::wavFile(2, 44100, 16, 22050), 0.5, 2, 44100, 16},
+        {"8-bit mono, empty", test::wavFile(1, 8000, 8, 0), 0.0, 1, 8000, 8},
+        {"odd-sized chunk before fmt is skipped with its pad byte",
+         riffWave("LIST" + le(3, 4) + "abc" + std::string(1, '\0') + fmtChunk(1, 1, 1000, 16) +
+                  dataChunk(3000, 3000)),
+         1.5, 1, 1000, 16},
+        {"extensible float", riffWave(floatExtensible + dataChunk(48000 * 8 * 2, 48000 * 8 * 2)),
+         2.0, 2, 48000, 32},
+        {"data before fmt", riffWave(dataChunk(400, 400) + fmtChunk(1, 1, 200, 16)), 1.0, 1, 200,
+         16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.bytes);
+        AudioClip clip;
+        std::string error;
+        ASSERT_TRUE(readWavHeader(in, c.bytes.size(), clip, error)) << error;
+        EXPECT_DOUBLE_EQ(clip.length, c.length);
+        EXPECT_EQ(clip.channels, c.channels);
+        EXPECT_EQ(clip.sampleRate, c.rate);
+        EXPECT_EQ(clip.bitsPerSample, c.bits);
+    }
+}
+
+/// Broken files in a content folder of their own: each must give one line naming the file
+/// and what was expected.
+TEST(AudioClipTest, BrokenFilesAreContentErrorsNamingTheFileAndWhatWasExpected) {
+    using test::fmtChunk, test::dataChunk, test::riffWave;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("longshot-media-wav-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "audio");
+    const std::string good = test::wavFile(1, 8000, 16, 800);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"short", "RIFF", "truncated WAV file: expected a 12-byte RIFF header"},
+        {"text", "this is not a sound at all", "not a WAV file: expected \"RIFF\" at the start"},
+        {"avi", "RIFF" + test::le(4, 4) + "AVI ", "not a WAV file: expected \"WAVE\" after"},
+        {"cut", good.substr(0, 44 + 100),
+         "truncated WAV file: expected 1600 bytes of samples, found 100"},
+        {"cutfmt", good.substr(0, 12 + 8 + 10), "truncated WAV file: the fmt chunk is cut off"},
+        {"nofmt", riffWave(dataChunk(10, 10)), "expected a \"fmt \" chunk"},
+        {"nodata", riffWave(fmtChunk(1, 1, 8000, 8)), "expected a \"data\" chunk"},
+        {"adpcm", riffWave(fmtChunk(2, 1, 8000, 4) + dataChunk(10, 10)),
+         "unsupported WAV sample format 2: expected PCM (1) or IEEE float (3)"},
+        {"nochannels", riffWave(fmtChunk(1, 0, 8000, 8) + dataChunk(0, 0)),
+         "expected at least 1 channel"},
+        {"norate", riffWave(fmtChunk(1, 1, 0, 8) + dataChunk(0, 0)),
+         "expected a sample rate above 0"},
+        {"missing", "", "no such audio file"},
+    };
+    for (const Case& c : cases)
+        if (std::string(c.name) != "missing")
+            std::ofstream(dir / "audio" / (std::string(c.name) + ".wav"), std::ios::binary)
+                << c.bytes;
+
+    test::World w(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        content().clearErrors();
+        EXPECT_EQ(content().asset<AudioClip>(std::string("audio/") + c.name), nullptr);
+        ASSERT_EQ(content().errors().size(), 1u);
+        const std::string line = content().errors()[0].format();
+        EXPECT_EQ(line.rfind(std::string("audio/") + c.name + ".wav: ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.error), std::string::npos) << line;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
