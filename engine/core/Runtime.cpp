@@ -153,13 +153,13 @@ void Runtime::runPendingStarts() {
     while (!pendingStarts_.empty()) {
         std::vector<Component*> batch;
         batch.swap(pendingStarts_);
+        std::erase(batch, nullptr);  // destroyed before they could start
         std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
             if (a->type_->startPriority != b->type_->startPriority)
                 return a->type_->startPriority < b->type_->startPriority;
             return a->serial_ < b->serial_;
         });
         for (Component* c : batch) {
-            if (!c) continue;
             c->startQueued_ = false;
             // Disabled again before its start: it queues anew on its next enable.
             if (c->started_ || !c->isActiveAndEnabled()) continue;

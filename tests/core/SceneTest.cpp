@@ -71,6 +71,21 @@ TEST_F(SceneTest, NothingOfTheOldSceneRunsAfterTheSwitchButPersistentObjectsStay
     EXPECT_EQ(scope.journal.of("keeper").back(), "lateUpdate");
 }
 
+TEST_F(SceneTest, ObjectsThatNeverStartedGoWithTheirScene) {
+    scenes().load(0);
+    w.step();
+    for (int i = 0; i < 20; ++i) w.add<test::Probe>(w.create("Late")).label = "late";
+    w.add<test::Quiet>(w.create("Kept"));
+    w.rt().dontDestroyOnLoad(*w.rt().findPath("Kept"));
+    scenes().load(1);  // the new objects have not reached their start step
+    w.step(2);
+    const auto late = scope.journal.of("late");
+    EXPECT_EQ(std::count(late.begin(), late.end(), "onDestroy"), 20);
+    EXPECT_EQ(std::count(late.begin(), late.end(), "start"), 0);
+    EXPECT_EQ(scope.journal.of("quiet"), (std::vector<std::string>{"start"}));
+    EXPECT_EQ(scenes().activeIndex(), 1);
+}
+
 TEST_F(SceneTest, PrefabInstancesTakeOverridesAndKeepInnerReferences) {
     scenes().load(1);
     w.step();

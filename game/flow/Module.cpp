@@ -1,0 +1,40 @@
+#include "game/flow/Module.h"
+
+#include "engine/content/Schema.h"
+#include "game/flow/AdManager.h"
+#include "game/flow/JieZou.h"
+#include "game/flow/Leveinfo.h"
+#include "game/flow/NotDestroyGo.h"
+#include "game/flow/bulletcounter.h"
+#include "game/flow/enemeymoniter.h"
+#include "game/flow/info.h"
+#include "game/flow/levelloader.h"
+#include "game/flow/rescue.h"
+#include "game/flow/sfx.h"
+#include "game/targets/innocent.h"
+
+void registerFlowComponents(engine::Registry& r) {
+    engine::registerComponent<AdManager>(r, "AdManager");
+    engine::registerComponent<levelloader>(r, "levelloader");
+    engine::registerComponent<bulletcounter>(r, "bulletcounter");
+    engine::registerComponent<enemeymoniter>(r, "enemeymoniter");
+    engine::registerComponent<rescue>(r, "rescue");
+    engine::registerComponent<Leveinfo>(r, "Leveinfo");
+    engine::registerComponent<info>(r, "info");
+    engine::registerComponent<JieZou>(r, "JieZou");
+    engine::registerComponent<sfx>(r, "sfx");
+    engine::registerComponent<NotDestroyGo>(r, "NotDestroyGo");
+}
+
+void resetFlowState() {
+    bulletcounter::ammoAmount = 0;
+    bulletcounter::shoot = false;
+    bulletcounter::ad = 0;
+    bulletcounter::outcome = LevelOutcome::Playing;
+    enemeymoniter::enemiesLeft = 0;
+    enemeymoniter::iskilled = false;
+    enemeymoniter::ad = 0;
+    innocent::isinnokill = false;
+    sfx::instance.reset();
+    NotDestroyGo::instance.reset();
+}

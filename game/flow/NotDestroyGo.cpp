@@ -1,0 +1,34 @@
+#include "game/flow/NotDestroyGo.h"
+
+#include "engine/core/Runtime.h"
+
+void NotDestroyGo::describe(engine::Schema<NotDestroyGo>& s) {
+    s.field("bgm", &NotDestroyGo::bgm);
+}
+
+NotDestroyGo* NotDestroyGo::Instance() {
+    if (!instance) {
+        NotDestroyGo* found = engine::runtime().findObjectOfType<NotDestroyGo>();
+        if (!found)
+            found = &engine::runtime().createObject("NotDestroyGo").addComponent<NotDestroyGo>();
+        instance = engine::Ref<NotDestroyGo>(found);
+    }
+    return instance.get();
+}
+
+void NotDestroyGo::awake() {
+    NotDestroyGo* registered = Instance();
+    if (registered && registered != this) {
+        engine::runtime().destroy(gameObject());
+        return;
+    }
+    engine::runtime().dontDestroyOnLoad(gameObject());
+}
+
+void NotDestroyGo::start() {
+    audioSource = engine::Ref<engine::AudioSource>(getComponent<engine::AudioSource>());
+    if (engine::AudioSource* source = audioSource.get()) {
+        source->clip = bgm;
+        source->play();
+    }
+}

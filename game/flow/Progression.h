@@ -1,0 +1,20 @@
+#pragma once
+
+/// Build indexes of the scene layout: boot, menu, then the levels in play order.
+inline constexpr int kBootScene = 0;
+inline constexpr int kMenuScene = 1;
+inline constexpr int kFirstLevel = 2;
+inline constexpr int kLastLevel = 26;
+
+/// Store key of the next level to play.
+inline constexpr const char* kLevelKey = "level";
+
+/// The level after build index `current`; the campaign wraps from the last level to the first.
+inline int nextLevelAfter(int current) {
+    return current >= kLastLevel ? kFirstLevel : current + 1;
+}
+
+/// The level the start button enters for a stored value (absent: the first level).
+inline int levelToStart(int stored) {
+    return stored > kLastLevel ? kFirstLevel : stored;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/flow/LevelOutcome.h"
+
+/// The level's ammunition: bullet icons, count text, the two losses, and the navigation
+/// handlers of the level's buttons.
+class bulletcounter : public engine::Component {
+  public:
+    static inline int ammoAmount = 0;
+    static inline bool shoot = false;
+    static inline int ad = 0;
+    static inline LevelOutcome outcome = LevelOutcome::Playing;
+
+    engine::Ref<engine::Image> b1, b2, b3, b4, b5, b6;
+    std::shared_ptr<const engine::Sprite> empty;
+    engine::Ref<engine::Text> uitext;
+    engine::Ref<engine::GameObject> gameover;
+    engine::Ref<engine::GameObject> Radial;
+
+    static void describe(engine::Schema<bulletcounter>& s);
+    void start() override;
+    void update() override;
+
+    void AddAmmoAmount();
+    void RadialShine();
+    void nextlevel();
+    void retry();
+    void BackToMain();
+
+  private:
+    void wait();
+    engine::Routine lost();
+    void showAmmo();
+};

@@ -1,0 +1,27 @@
+#include "game/flow/levelloader.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Application.h"
+#include "game/flow/Progression.h"
+
+void levelloader::describe(engine::Schema<levelloader>& s) {
+    s.field("Loading", &levelloader::Loading).required();
+    s.method("TapToStart", &levelloader::TapToStart);
+    s.method("PrivacyPolicy", &levelloader::PrivacyPolicy);
+    s.method("MoreGame", &levelloader::MoreGame);
+}
+
+void levelloader::awake() {
+    engine::app().setTargetFrameRate(120);
+    engine::app().setVSyncCount(-1);
+    engine::log().error("强制设置帧率为120");
+}
+
+void levelloader::TapToStart() {
+    if (Loading) Loading->setActive(true);
+    engine::scenes().load(levelToStart(engine::store().getInt(kLevelKey, kFirstLevel)));
+}
+
+void levelloader::PrivacyPolicy() {}
+
+void levelloader::MoreGame() {}

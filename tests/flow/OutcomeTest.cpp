@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "game/flow/bulletcounter.h"
+#include "game/flow/enemeymoniter.h"
+#include "game/targets/innocent.h"
+#include "tests/flow/FlowWorld.h"
+
+namespace {
+
+/// Level 2 with its briefing dismissed and one stand-in enemy.
+struct Outcome : ::testing::Test {
+    test::FlowWorld w;
+    engine::GameObject* enemy = nullptr;
+    Outcome() {
+        w.enter(2);
+        w.tap();
+        enemy = &w.create("Enemy");
+        enemy->setTag("Enemey");
+        w.step();
+    }
+    bool shown(const std::string& path) { return w.at(path).activeSelf(); }
+    /// What a kill does: the enemy's object goes and the kill is counted.
+    void kill() {
+        enemy->setActive(false);
+        enemeymoniter::iskilled = true;
+    }
+    /// Steps until `path` shows; returns the game time that took, or -1.
+    double secondsUntilShown(const std::string& path, double limit = 6) {
+        const double start = engine::time().time();
+        while (engine::time().time() - start < limit) {
+            w.step();
+            if (shown(path)) return engine::time().time() - start;
+        }
+        return -1;
+    }
+};
+
+TEST_F(Outcome, LevelStartSetsAmmunitionAndHidesThePanels) {
+    EXPECT_EQ(bulletcounter::ammoAmount, 8);
+    EXPECT_EQ(enemeymoniter::enemiesLeft, 1);
+    EXPECT_FALSE(shown("Canvas/Win"));
+    EXPECT_FALSE(shown("Canvas/GameOver"));
+}
+
+TEST_F(Outcome, TheWinShowsTwoSecondsOfGameTimeAfterTheLastKillWithTheWinSound) {
+    kill();
+    EXPECT_NEAR(secondsUntilShown("Canvas/Win"), 2.0, 1.0 / 120 + 1e-9);
+    EXPECT_EQ(w.clips().back(), "win");
+    EXPECT_FALSE(enemeymoniter::iskilled);
+}
+
+TEST_F(Outcome, WinWaitsLongerInSlowMotion) {
+    engine::time().setTimeScale(0.4f);
+    kill();
+    const double real = engine::time().realtimeSinceStartup();
+    EXPECT_NEAR(secondsUntilShown("Canvas/Win"), 2.0, 0.01);
+    EXPECT_NEAR(engine::time().realtimeSinceStartup() - real, 5.0, 0.05);
+}
+
+TEST_F(Outcome, NoWinWithoutACountedKill) {
+    enemy->setActive(false);
+    EXPECT_EQ(secondsUntilShown("Canvas/Win", 4), -1);
+}
+
+TEST_F(Outcome, OutOfAmmunitionShowsGameOverThreeSecondsLaterOnce) {
+    bulletcounter::ammoAmount = 0;
+    EXPECT_NEAR(secondsUntilShown("Canvas/GameOver"), 3.0, 1.0 / 120 + 1e-9);
+    w.at("Canvas/GameOver").setActive(false);
+    EXPECT_EQ(secondsUntilShown("Canvas/GameOver", 5), -1) << "one loss sequence per level";
+    EXPECT_TRUE(w.clips().empty() || w.clips().back() != "lost") << "this loss plays no sound";
+}
+
+TEST_F(Outcome, TheLastBulletThatWinsCancelsTheLossByAmmunition) {
+    bulletcounter::ammoAmount = 0;  // the last bullet is in flight
+    w.advance(0.5);
+    kill();
+    EXPECT_NEAR(secondsUntilShown("Canvas/Win"), 2.0, 1.0 / 60);
+    EXPECT_EQ(secondsUntilShown("Canvas/GameOver", 5), -1);
+}
+
+TEST_F(Outcome, AfterGameOverALaterKillDoesNotWin) {
+    bulletcounter::ammoAmount = 0;
+    ASSERT_GT(secondsUntilShown("Canvas/GameOver"), 0);
+    kill();
+    EXPECT_EQ(secondsUntilShown("Canvas/Win", 4), -1);
+}
+
+TEST_F(Outcome, AnInnocentHitLosesOneAndAHalfSecondsLaterWithTheLossSound) {
+    innocent::isinnokill = true;
+    EXPECT_NEAR(secondsUntilShown("Canvas/GameOver"), 1.5, 1.0 / 120 + 1e-9);
+    EXPECT_EQ(w.clips().back(), "lost");
+}
+
+TEST_F(Outcome, TwoInnocentsHitInDifferentFramesLoseTwice) {
+    innocent::isinnokill = true;
+    w.step();
+    innocent::isinnokill = true;
+    w.advance(2);
+    const auto clips = w.clips();
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), "lost"), 2);
+}
+
+TEST_F(Outcome, CountTextsFollowShotsAndKillsAndTheChestRewardAddsTwo) {
+    auto& counter = *w.at("Level").getComponent<bulletcounter>();
+    counter.AddAmmoAmount();
+    EXPECT_EQ(bulletcounter::ammoAmount, 10);
+    EXPECT_EQ(w.at("Canvas/HUD/AmmoText").getComponent<engine::Text>()->text, "10");
+    bulletcounter::shoot = true;
+    bulletcounter::ammoAmount = 5;
+    w.step();
+    EXPECT_EQ(w.at("Canvas/HUD/AmmoText").getComponent<engine::Text>()->text, "5");
+    EXPECT_EQ(w.at("Canvas/HUD/B1").getComponent<engine::Image>()->sprite->name, "bullet_spent");
+    EXPECT_EQ(w.at("Canvas/HUD/B2").getComponent<engine::Image>()->sprite->name, "bullet");
+    kill();
+    w.step();
+    EXPECT_EQ(w.at("Canvas/HUD/EnemyText").getComponent<engine::Text>()->text, "0");
+}
+
+}  // namespace
