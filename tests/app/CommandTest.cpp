@@ -114,6 +114,27 @@ TEST_F(CommandTest, InputScriptThatCannotBeParsedStopsTheRunWithItsLineNumber) {
     EXPECT_EQ(r.out.find("scene 0"), std::string::npos);
 }
 
+TEST_F(CommandTest, FromBootThroughTheMenuIntoTheStoredLevelByAScriptedClick) {
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data/prefs.json") << R"({ "level": 3 })";
+    std::ofstream(dir / "start.input") << "0.5 click Canvas/StartButton\n";
+    const Result r = run("play --headless --seconds 1 --data-dir " + p("data") + " --input " + p("start.input") +
+                         " --trace " + p("t.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string t = slurp(dir / "t.jsonl");
+    const auto boot = t.find(R"("ev":"scene","index":0,"name":"boot")");
+    const auto menu = t.find(R"("ev":"scene","index":1,"name":"menu")");
+    const auto level = t.find(R"("ev":"scene","index":3,"name":"level03")");
+    ASSERT_NE(boot, std::string::npos) << t;
+    ASSERT_NE(menu, std::string::npos) << t;
+    ASSERT_NE(level, std::string::npos) << t;
+    EXPECT_LT(boot, menu);
+    EXPECT_LT(menu, level);
+    EXPECT_NE(t.find(R"("ev":"active","path":"Canvas/Loading","value":true)"), std::string::npos);
+    EXPECT_NE(t.find(R"("ev":"audio","source":"NotDestroyGo","clip":"music")"), std::string::npos);
+    EXPECT_NE(r.out.find("scene 3 level03"), std::string::npos) << r.out;
+}
+
 TEST_F(CommandTest, SceneOutsideTheBuildListIsRefused) {
     const Result r = run("play --headless --frames 2 --scene 9 --data-dir " + p("data"));
     EXPECT_NE(r.code, 0);
