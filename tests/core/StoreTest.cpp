@@ -77,7 +77,9 @@ TEST_F(StoreTest, KilledWriterNeverLosesThePreviousContents) {
                 for (int k = 0; k < 50; ++k) s.setInt("key" + std::to_string(k), i);
             }
         }
-        ::usleep(30000 + 20000 * round);
+        // Kill it mid-stream: once it has written at least once, then a little later each round.
+        for (int waited = 0; waited < 5000 && !std::filesystem::exists(file); ++waited) ::usleep(1000);
+        ::usleep(2000 + 7000 * round);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
