@@ -24,7 +24,7 @@ const char* usage() {
            "[--seed N]\n"
            "                     [--input FILE] [--trace FILE] [--data-dir DIR] [--editor-run] "
            "[--screen WxH]\n"
-           "                     [--host none] [--content DIR]\n"
+           "                     [--host none] [--content DIR] [--frames N --screenshot FILE.png]\n"
            "       longshot validate [--content DIR]\n";
 }
 
@@ -67,6 +67,8 @@ Options parseCommandLine(const std::vector<std::string>& args,
             o.input = value();
         } else if (flag == "--trace") {
             o.trace = value();
+        } else if (flag == "--screenshot") {
+            o.screenshot = value();
         } else if (flag == "--data-dir") {
             o.dataDir = value();
         } else if (flag == "--editor-run") {
@@ -88,6 +90,10 @@ Options parseCommandLine(const std::vector<std::string>& args,
             throw UsageError{"unknown option \"" + flag + "\""};
         }
     }
+    if (o.screenshot && o.headless)
+        throw UsageError{"--screenshot draws the frames; it cannot go with --headless"};
+    if (o.screenshot && !o.frames)
+        throw UsageError{"--screenshot needs --frames N (the frame that is written)"};
     return o;
 }
 

@@ -24,6 +24,8 @@ struct Options {
     unsigned long long seed = 1;
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> trace;
+    /// Draw the frames offscreen and write the last one here as PNG.
+    std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> dataDir;
     bool editorRun = false;
     int screenWidth = 1280;

@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/Setup.h"
+#include "engine/backend/Backend.h"
 #include "engine/content/Content.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
@@ -31,14 +32,61 @@ bool contentIsValid(const Options& o) {
     return errors.empty();
 }
 
+/// Frames of the fixed step until a bound is reached; returns why it ended.
+std::string headlessLoop(engine::Runtime& rt, const Options& o) {
+    for (long frame = 0;; ++frame) {
+        if (o.frames && frame >= *o.frames) return "frames";
+        if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
+        rt.frame(o.dt);
+        if (rt.quitRequested()) return "quit";
+    }
+}
+
+/// Frames in the window until a bound is reached or the window closes; returns why it ended.
+/// Frames last real time, except for a screenshot, whose frames take the fixed step so that
+/// the picture does not depend on the machine's speed.
+std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Options& o) {
+    const bool screenshot = o.screenshot.has_value();
+    double last = backend.seconds();
+    for (long frame = 0;; ++frame) {
+        if (o.frames && frame >= *o.frames) return "frames";
+        if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
+        if (!backend.pollEvents()) return "quit";
+        double dt = o.dt;
+        if (!screenshot) {
+            const double now = backend.seconds();
+            if (frame > 0) dt = now - last;
+            last = now;
+        }
+        rt.frame(dt);
+        if (rt.quitRequested()) return "quit";
+        backend.draw();
+        if (!screenshot) {
+            backend.present();
+            backend.waitForNextFrame();
+        }
+    }
+}
+
 }  // namespace
 
 int play(const Options& options) {
     Options o = options;
+    std::unique_ptr<engine::Backend> backend;
     if (!o.headless) {
-        std::cerr << "longshot play: this build has no window; running headless\n";
-        o.headless = true;
-        if (!o.frames && !o.seconds) o.seconds = 10.0;
+        std::string why;
+        const engine::WindowSettings window{o.screenWidth, o.screenHeight, "Longshot",
+                                            o.screenshot.has_value()};
+        backend = engine::Backend::open(window, why);
+        if (!backend && o.screenshot) {
+            std::cerr << "longshot play: --screenshot cannot draw: " << why << '\n';
+            return 1;
+        }
+        if (!backend) {
+            std::cerr << "longshot play: " << why << "; running headless\n";
+            o.headless = true;
+            if (!o.frames && !o.seconds) o.seconds = 10.0;
+        }
     }
     if (!contentIsValid(o)) return 1;
 
@@ -90,20 +138,16 @@ int play(const Options& options) {
     }
 
     std::string reason;
-    for (long frame = 0;; ++frame) {
-        if (o.frames && frame >= *o.frames) {
-            reason = "frames";
-            break;
+    if (backend) {
+        backend->attach(rt);
+        reason = windowLoop(rt, *backend, o);
+        std::string error;
+        if (o.screenshot && !backend->saveScreenshot(*o.screenshot, error)) {
+            std::cerr << "longshot play: " << error << '\n';
+            return 1;
         }
-        if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) {
-            reason = "seconds";
-            break;
-        }
-        rt.frame(o.dt);
-        if (rt.quitRequested()) {
-            reason = "quit";
-            break;
-        }
+    } else {
+        reason = headlessLoop(rt, o);
     }
     if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason}});
     return 0;

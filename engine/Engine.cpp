@@ -4,6 +4,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Module.h"
 #include "engine/media/Module.h"
+#include "engine/navigation/Module.h"
+#include "engine/physics/Module.h"
 #include "engine/platform/Module.h"
 #include "engine/ui/Module.h"
 
@@ -16,6 +18,8 @@ void installEngine(Runtime& runtime, const std::filesystem::path& contentRoot) {
     installInput(runtime);
     installUi(runtime);
     installMedia(runtime);
+    installPhysics(runtime);
+    installNavigation(runtime);
 }
 
 }  // namespace engine

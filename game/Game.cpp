@@ -2,11 +2,18 @@
 
 #include "engine/core/Runtime.h"
 #include "game/flow/Module.h"
+#include "game/rifle/Module.h"
+#include "game/targets/Module.h"
 
 void installGame(engine::Runtime& runtime) {
     registerFlowComponents(runtime.registry());
+    registerRifleComponents(runtime.registry());
+    registerTargetComponents(runtime.registry());
+    configureAimingInput(runtime);
 }
 
 void resetGameState() {
     resetFlowState();
+    resetRifleState();
+    resetTargetState();
 }

@@ -39,6 +39,23 @@ def spent(x, y):
     return (0, 0, 0, 0)
 
 
+def scope(x, y):
+    # Dark ring round a clear lens, with a thin crosshair and a centre dot.
+    size = 512
+    c = (size - 1) / 2
+    dx, dy = x - c, y - c
+    r = (dx * dx + dy * dy) ** 0.5 / c
+    if r > 0.94:
+        return (0, 0, 0, 255)
+    if r > 0.9:
+        return (10, 10, 10, int(255 * (r - 0.9) / 0.04))
+    if (abs(dx) < 1.2 or abs(dy) < 1.2) and r > 0.04:
+        return (0, 0, 0, 230)
+    if r < 0.012:
+        return (200, 20, 20, 255)
+    return (0, 0, 0, 0)
+
+
 def panel(x, y):
     return (255, 255, 255, 255)
 
@@ -47,6 +64,7 @@ SPRITES = {
     "bullet": (16, 48, bullet((170, 120, 70))),
     "bullet_spent": (16, 48, spent),
     "panel": (8, 8, panel),
+    "scope": (512, 512, scope),
 }
 
 

@@ -88,3 +88,6 @@ class Component : public Object {
 };
 
 }  // namespace engine
+
+// Component's template shorthands need the whole GameObject.
+#include "engine/core/GameObject.h"

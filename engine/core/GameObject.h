@@ -133,4 +133,14 @@ T* GameObject::getComponentInParent() const {
     return nullptr;
 }
 
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
+
+template <class T>
+T* Component::getComponentInChildren(bool includeInactive) const {
+    return owner_->getComponentInChildren<T>(includeInactive);
+}
+
 }  // namespace engine

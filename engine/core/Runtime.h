@@ -264,14 +264,4 @@ T& GameObject::addComponent() {
     return static_cast<T&>(runtime_.addComponent(*this, *type));
 }
 
-template <class T>
-T* Component::getComponent() const {
-    return owner_->getComponent<T>();
-}
-
-template <class T>
-T* Component::getComponentInChildren(bool includeInactive) const {
-    return owner_->getComponentInChildren<T>(includeInactive);
-}
-
 }  // namespace engine

@@ -23,7 +23,9 @@ struct Bounds {
         return glm::all(glm::lessThanEqual(glm::abs(o.center - center), extents + o.extents));
     }
     /// Grows the box to hold `o` as well.
-    void encapsulate(const Bounds& o) { *this = fromMinMax(glm::min(min(), o.min()), glm::max(max(), o.max())); }
+    void encapsulate(const Bounds& o) {
+        *this = fromMinMax(glm::min(min(), o.min()), glm::max(max(), o.max()));
+    }
 };
 
 }  // namespace engine

@@ -7,11 +7,11 @@
 #include "game/flow/NotDestroyGo.h"
 #include "game/flow/bulletcounter.h"
 #include "game/flow/enemeymoniter.h"
+#include "game/flow/escapeline.h"
 #include "game/flow/info.h"
 #include "game/flow/levelloader.h"
 #include "game/flow/rescue.h"
 #include "game/flow/sfx.h"
-#include "game/targets/innocent.h"
 
 void registerFlowComponents(engine::Registry& r) {
     engine::registerComponent<AdManager>(r, "AdManager");
@@ -19,6 +19,7 @@ void registerFlowComponents(engine::Registry& r) {
     engine::registerComponent<bulletcounter>(r, "bulletcounter");
     engine::registerComponent<enemeymoniter>(r, "enemeymoniter");
     engine::registerComponent<rescue>(r, "rescue");
+    engine::registerComponent<escapeline>(r, "escapeline");
     engine::registerComponent<Leveinfo>(r, "Leveinfo");
     engine::registerComponent<info>(r, "info");
     engine::registerComponent<JieZou>(r, "JieZou");
@@ -34,7 +35,6 @@ void resetFlowState() {
     enemeymoniter::enemiesLeft = 0;
     enemeymoniter::iskilled = false;
     enemeymoniter::ad = 0;
-    innocent::isinnokill = false;
     sfx::instance.reset();
     NotDestroyGo::instance.reset();
 }

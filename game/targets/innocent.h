@@ -1,8 +1,20 @@
 #pragma once
+#include "engine/content/Schema.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
-/// A bystander who must not be shot. The level state reads `isinnokill` to start the loss.
+/// A bystander who must not be shot: a hit loses the level through `isinnokill`.
 class innocent : public engine::Component {
-public:
+  public:
     static inline bool isinnokill = false;
+
+    engine::Ref<engine::GameObject> bloodeffect;
+    engine::Ref<engine::GameObject> innoragdoll;
+    engine::Ref<engine::GameObject> innokill;
+
+    static void describe(engine::Schema<innocent>& s);
+    void start() override;
+    void onTriggerEnter(engine::Collider& other) override;
+
+    void kill();
 };

@@ -108,7 +108,8 @@ TEST_F(CommandTest, BrokenContentStopsBothCommandsWithTheFileAndField) {
 
 TEST_F(CommandTest, InputScriptThatCannotBeParsedStopsTheRunWithItsLineNumber) {
     std::ofstream(dir / "play.input") << "# warm up\n0.5 press 640 360\n0.6 tap 1 2\n";
-    const Result r = run("play --headless --frames 10 --data-dir " + p("data") + " --input " + p("play.input"));
+    const Result r =
+        run("play --headless --frames 10 --data-dir " + p("data") + " --input " + p("play.input"));
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("play.input:3: unknown action \"tap\""), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("scene 0"), std::string::npos);
@@ -118,8 +119,8 @@ TEST_F(CommandTest, FromBootThroughTheMenuIntoTheStoredLevelByAScriptedClick) {
     std::filesystem::create_directories(dir / "data");
     std::ofstream(dir / "data/prefs.json") << R"({ "level": 3 })";
     std::ofstream(dir / "start.input") << "0.5 click Canvas/StartButton\n";
-    const Result r = run("play --headless --seconds 1 --data-dir " + p("data") + " --input " + p("start.input") +
-                         " --trace " + p("t.jsonl"));
+    const Result r = run("play --headless --seconds 1 --data-dir " + p("data") + " --input " +
+                         p("start.input") + " --trace " + p("t.jsonl"));
     ASSERT_EQ(r.code, 0) << r.out;
     const std::string t = slurp(dir / "t.jsonl");
     const auto boot = t.find(R"("ev":"scene","index":0,"name":"boot")");
@@ -133,6 +134,23 @@ TEST_F(CommandTest, FromBootThroughTheMenuIntoTheStoredLevelByAScriptedClick) {
     EXPECT_NE(t.find(R"("ev":"active","path":"Canvas/Loading","value":true)"), std::string::npos);
     EXPECT_NE(t.find(R"("ev":"audio","source":"NotDestroyGo","clip":"music")"), std::string::npos);
     EXPECT_NE(r.out.find("scene 3 level03"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandTest, AScriptedPressDragAndReleaseInALevelFiresAShot) {
+    std::ofstream(dir / "shot.input") << "# dismiss the briefing\n0.1 press 640 300\n0.2 release\n"
+                                         "0.5 press 640 300\n0.6 move 60 -20\n0.7 release\n";
+    const Result r = run("play --headless --scene 2 --seconds 1 --data-dir " + p("data") +
+                         " --input " + p("shot.input") + " --trace " + p("t.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string t = slurp(dir / "t.jsonl");
+    const auto scope = t.find(R"("ev":"active","path":"Rifle/RifleHUD/ScopeOverlay","value":true)");
+    const auto shot = t.find(R"("ev":"audio","source":"Sound","clip":"shoot")");
+    const auto spawn = t.find(R"("ev":"spawn","path":"Bullet","from":"prefabs/bullet")");
+    ASSERT_NE(scope, std::string::npos) << t;
+    ASSERT_NE(shot, std::string::npos) << t;
+    ASSERT_NE(spawn, std::string::npos) << t;
+    EXPECT_LT(scope, shot);
+    EXPECT_EQ(t.find("\"clip\":\"shoot\"", t.find('\n', shot)), std::string::npos) << "one shot";
 }
 
 TEST_F(CommandTest, SceneOutsideTheBuildListIsRefused) {

@@ -14,6 +14,7 @@ struct Outcome : ::testing::Test {
     Outcome() {
         w.enter(2);
         w.tap();
+        w.at("Guard").setActive(false);  // a stand-in takes the level's own guard's place
         enemy = &w.create("Enemy");
         enemy->setTag("Enemey");
         w.step();
@@ -114,6 +115,64 @@ TEST_F(Outcome, CountTextsFollowShotsAndKillsAndTheChestRewardAddsTwo) {
     kill();
     w.step();
     EXPECT_EQ(w.at("Canvas/HUD/EnemyText").getComponent<engine::Text>()->text, "0");
+}
+
+}  // namespace
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/flow/escapeline.h"
+#include "game/flow/rescue.h"
+
+namespace {
+
+TEST_F(Outcome, AnEnemyReachingTheEscapeLineShowsItsPanelAndNothingElseDoes) {
+    auto& panel = w.create("LostPanel");
+    auto& line = w.create("EscapeLine");
+    line.transform().setPosition({0, 0, 10});
+    w.add<engine::BoxCollider>(line).setSize({10, 2, 0.5f});
+    line.getComponent<engine::BoxCollider>()->setTrigger(true);
+    w.add<escapeline>(line).lostpanel = engine::Ref<engine::GameObject>(panel);
+    auto walker = [&](const std::string& name, const std::string& tag) -> engine::GameObject& {
+        auto& o = w.create(name);
+        o.setTag(tag);
+        o.transform().setPosition({0, 0, 5});
+        w.add<engine::Rigidbody>(o).setKinematic(true);
+        w.add<engine::SphereCollider>(o).setRadius(0.3f);
+        return o;
+    };
+    w.step();
+    EXPECT_FALSE(panel.activeSelf());
+    auto& civilian = walker("Civilian", "Untagged");
+    for (int i = 0; i < 60; ++i) {
+        civilian.getComponent<engine::Rigidbody>()->movePosition(civilian.transform().position() +
+                                                                 engine::Vec3(0, 0, 0.2f));
+        w.step();
+    }
+    EXPECT_FALSE(panel.activeSelf());
+    auto& runner = walker("Runner", "Enemey");
+    for (int i = 0; i < 60 && !panel.activeSelf(); ++i) {
+        runner.getComponent<engine::Rigidbody>()->movePosition(runner.transform().position() +
+                                                               engine::Vec3(0, 0, 0.2f));
+        w.step();
+    }
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_FALSE(shown("Canvas/GameOver")) << "the escape touches nothing else";
+}
+
+TEST_F(Outcome, HostagesComeOutOnceNoEnemyIsLeft) {
+    auto& hostages = w.create("Hostages");
+    auto& winpanel = w.create("RescuePanel");
+    auto& r = w.add<rescue>(w.create("Rescue"));
+    r.hostages = engine::Ref<engine::GameObject>(hostages);
+    r.winpanel = engine::Ref<engine::GameObject>(winpanel);
+    w.step(2);
+    EXPECT_FALSE(hostages.activeSelf());
+    EXPECT_FALSE(winpanel.activeSelf());
+    kill();
+    w.step(2);
+    EXPECT_TRUE(hostages.activeSelf());
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+#include "engine/backend/Backend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/backend/Gl.h"
+#include "engine/backend/Png.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/SdlAudio.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/platform/Application.h"
+
+namespace engine {
+
+std::unique_ptr<Backend> Backend::open(const WindowSettings& settings, std::string& error) {
+    std::unique_ptr<Backend> b(new Backend());
+    b->window_ = Window::open(settings, error);
+    if (!b->window_) return nullptr;
+    b->renderer_ = Renderer::create({settings.width, settings.height}, error);
+    if (!b->renderer_) {
+        error = "cannot draw: " + error;
+        return nullptr;
+    }
+    return b;
+}
+
+// The audio output keeps SDL's audio open on its own, so it may outlive the backend.
+Backend::~Backend() = default;
+
+void Backend::attach(Runtime& runtime) {
+    runtime_ = &runtime;
+    if (Input* input = runtime.service<Input>()) pointer_ = std::make_unique<PointerInput>(*input);
+    if (AudioMixer* mixer = runtime.service<AudioMixer>()) {
+        std::string why;
+        if (auto audio = SdlAudio::open(why)) {
+            audio_ = audio.get();
+            mixer->setOutput(std::move(audio));
+        } else {
+            runtime.log().warning("the game is silent: " + why);
+        }
+    }
+    if (Application* app = runtime.service<Application>())
+        app->setUrlOpener([](const std::string& url) {
+            if (SDL_OpenURL(url.c_str()) != 0)
+                SDL_Log("cannot open %s: %s", url.c_str(), SDL_GetError());
+        });
+}
+
+glm::ivec2 Backend::screenSize() const {
+    if (runtime_)
+        if (const Application* app = runtime_->service<Application>())
+            return {app->screenWidth(), app->screenHeight()};
+    return renderer_->target().size();
+}
+
+bool Backend::pollEvents() {
+    if (pointer_) pointer_->setSizes(Vec2(window_->size()), Vec2(screenSize()));
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events; SDL's mouse copies of them are skipped.
+                if (pointer_ && e.button.button == SDL_BUTTON_LEFT &&
+                    e.button.which != SDL_TOUCH_MOUSEID)
+                    pointer_->mouseButton(e.type == SDL_MOUSEBUTTONDOWN,
+                                          {float(e.button.x), float(e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                if (pointer_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                    pointer_->mouseMoved({float(e.motion.x), float(e.motion.y)});
+                break;
+            case SDL_FINGERDOWN:
+                if (pointer_) pointer_->fingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_FINGERMOTION:
+                if (pointer_) pointer_->fingerMoved(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_FINGERUP:
+                if (pointer_) pointer_->fingerUp(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                break;
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+void Backend::draw() {
+    if (!runtime_) return;
+    renderer_->resize(screenSize());
+    renderer_->draw(*runtime_);
+}
+
+void Backend::present() {
+    renderer_->target().blitToWindow(window_->drawableSize());
+    window_->swap();
+}
+
+void Backend::waitForNextFrame() {
+    int targetFrameRate = -1, vSyncCount = 0;
+    if (runtime_)
+        if (const Application* app = runtime_->service<Application>()) {
+            targetFrameRate = app->targetFrameRate();
+            vSyncCount = app->vSyncCount();
+        }
+    const int interval = std::max(0, vSyncCount);
+    if (interval != swapInterval_) {
+        swapWaits_ = window_->setSwapInterval(interval) && interval > 0;
+        swapInterval_ = interval;
+    }
+    const double wait = pacer_.delayBefore(
+        seconds(),
+        FramePacer::frameInterval(targetFrameRate, vSyncCount, swapWaits_, window_->refreshRate()));
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void Backend::finish() {
+    glFinish();
+}
+
+double Backend::seconds() const {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+bool Backend::saveScreenshot(const std::filesystem::path& file, std::string& error) const {
+    const RenderTarget& t = renderer_->target();
+    return writePng(file, t.readRgb(), t.size().x, t.size().y, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+#include "engine/backend/Gl.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+/// A corner of an unlit, textured, coloured triangle.
+struct BatchVertex {
+    Vec3 position;
+    Vec2 uv;
+    Color color;
+};
+
+/// Collects triangles that share one texture and draws them in one call with the program
+/// bound at the time of the flush (position at attribute 0, uv at 1, colour at 2).
+class Batch {
+  public:
+    Batch();
+
+    /// Continues with `texture`; triangles gathered for another texture are drawn first.
+    void useTexture(GLuint texture);
+    /// Adds triangles (three vertices each).
+    void add(const BatchVertex* vertices, std::size_t count);
+    /// Adds the rectangle from `lo` to `hi` at depth `z` with texture corners `uvLo`, `uvHi`
+    /// at the same corners.
+    void addRect(Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi, Color color, float z = 0.f);
+    /// Draws what was gathered.
+    void flush();
+
+  private:
+    gl::VertexArray vao_;
+    gl::Buffer vbo_;
+    GLuint texture_ = 0;
+    std::size_t capacity_ = 0;
+    std::vector<BatchVertex> vertices_;
+};
+
+}  // namespace engine

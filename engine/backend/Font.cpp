@@ -1,0 +1,135 @@
+#include "engine/backend/Font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+
+namespace engine {
+
+struct Font::Library {
+    FT_Library ft = nullptr;
+    ~Library() {
+        if (ft) FT_Done_FreeType(ft);
+    }
+};
+
+namespace {
+
+FT_Face faceOf(void* face) {
+    return static_cast<FT_Face>(face);
+}
+
+}  // namespace
+
+Font::Font(std::shared_ptr<Library> library, void* face, std::filesystem::path file)
+    : library_(std::move(library)), face_(face), file_(std::move(file)) {}
+
+Font::~Font() {
+    FT_Done_Face(faceOf(face_));
+}
+
+std::unique_ptr<Font> Font::open(const std::filesystem::path& file, int index, std::string& error) {
+    auto library = std::make_shared<Library>();
+    if (FT_Init_FreeType(&library->ft) != 0) {
+        error = "FreeType could not start";
+        return nullptr;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library->ft, file.c_str(), index, &face) != 0) {
+        error = file.string() + ": not a font FreeType can read";
+        return nullptr;
+    }
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    return std::unique_ptr<Font>(new Font(std::move(library), face, file));
+}
+
+std::unique_ptr<Font> Font::find(const std::string& pattern, char32_t probe, std::string& error) {
+    if (!FcInit()) {
+        error = "fontconfig could not start";
+        return nullptr;
+    }
+    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!query) {
+        error = "fontconfig cannot read the pattern \"" + pattern + "\"";
+        return nullptr;
+    }
+    FcConfigSubstitute(nullptr, query, FcMatchPattern);
+    FcDefaultSubstitute(query);
+    FcResult result = FcResultNoMatch;
+    // Best first; the match alone may be a face without the script (it still names a face).
+    FcFontSet* candidates = FcFontSort(nullptr, query, FcFalse, nullptr, &result);
+    FcPatternDestroy(query);
+    std::unique_ptr<Font> chosen;
+    for (int i = 0; candidates && i < candidates->nfont && !chosen; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(candidates->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetInteger(candidates->fonts[i], FC_INDEX, 0, &index);
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetCharSet(candidates->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
+            !FcCharSetHasChar(chars, FcChar32(probe)))
+            continue;
+        std::string openError;
+        auto font = open(reinterpret_cast<const char*>(file), index, openError);
+        if (font && font->hasGlyph(probe)) chosen = std::move(font);
+    }
+    if (candidates) FcFontSetDestroy(candidates);
+    if (!chosen) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", unsigned(probe));
+        error = "no installed font for \"" + pattern + "\" has a glyph for " + hex +
+                " (install fonts-wqy-microhei)";
+    }
+    return chosen;
+}
+
+std::string Font::familyName() const {
+    const FT_Face f = faceOf(face_);
+    return f->family_name ? f->family_name : "";
+}
+
+bool Font::hasGlyph(char32_t code) const {
+    return FT_Get_Char_Index(faceOf(face_), FT_ULong(code)) != 0;
+}
+
+void Font::setSize(int pixelSize) {
+    if (pixelSize == size_) return;
+    FT_Set_Pixel_Sizes(faceOf(face_), 0, FT_UInt(pixelSize));
+    size_ = pixelSize;
+}
+
+LineMetrics Font::lineMetrics(int pixelSize) {
+    setSize(pixelSize);
+    const FT_Size_Metrics& m = faceOf(face_)->size->metrics;
+    return {float(m.ascender) / 64.f, float(m.height) / 64.f};
+}
+
+float Font::advance(char32_t code, int pixelSize) {
+    setSize(pixelSize);
+    const FT_Face f = faceOf(face_);
+    if (FT_Load_Char(f, FT_ULong(code), FT_LOAD_NO_BITMAP) != 0) return 0.f;
+    return float(f->glyph->advance.x) / 64.f;
+}
+
+GlyphBitmap Font::render(char32_t code, int pixelSize) {
+    setSize(pixelSize);
+    const FT_Face f = faceOf(face_);
+    GlyphBitmap g;
+    if (FT_Load_Char(f, FT_ULong(code), FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return g;
+    const FT_GlyphSlot slot = f->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    g.width = int(bm.width);
+    g.height = int(bm.rows);
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.advance = float(slot->advance.x) / 64.f;
+    g.coverage.resize(std::size_t(g.width) * std::size_t(g.height));
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            g.coverage[std::size_t(y * g.width + x)] = bm.buffer[y * bm.pitch + x];
+    return g;
+}
+
+}  // namespace engine

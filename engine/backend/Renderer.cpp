@@ -1,0 +1,46 @@
+#include "engine/backend/Renderer.h"
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+std::unique_ptr<Renderer> Renderer::create(glm::ivec2 size, std::string& error) {
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, the context offers " +
+                std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->shaders_ = Shaders::create(error);
+    if (!r->shaders_) return nullptr;
+    r->batch_ = std::make_unique<Batch>();
+    r->textures_ = std::make_unique<TextureCache>();
+    r->scene_ = std::make_unique<SceneRenderer>(*r->shaders_, *r->batch_, *r->textures_);
+    std::unique_ptr<Font> font = Font::find("sans-serif:lang=zh-cn", U'中', r->fontProblem_);
+    r->ui_ = std::make_unique<UiRenderer>(*r->shaders_, *r->batch_, *r->textures_, std::move(font));
+    r->target_ = std::make_unique<RenderTarget>(size);
+    if (!r->target_->complete()) {
+        error = "the GL cannot draw into an offscreen framebuffer";
+        return nullptr;
+    }
+    return r;
+}
+
+void Renderer::resize(glm::ivec2 size) {
+    if (size != target_->size()) target_ = std::make_unique<RenderTarget>(size);
+}
+
+void Renderer::draw(Runtime& runtime) {
+    if (!fontProblem_.empty() && !fontProblemReported_) {
+        runtime.log().warning("texts are not drawn: " + fontProblem_);
+        fontProblemReported_ = true;
+    }
+    target_->bind();
+    scene_->draw(runtime, target_->size());
+    ui_->draw(runtime, target_->size());
+    for (const std::string& problem : textures_->takeProblems()) runtime.log().warning(problem);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace engine

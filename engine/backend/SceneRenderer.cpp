@@ -1,0 +1,275 @@
+#include "engine/backend/SceneRenderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/backend/MeshGeometry.h"
+#include "engine/backend/WorldGeometry.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/Camera.h"
+#include "engine/media/Cameras.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/ParticleBurst.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/media/TrailRenderer.h"
+
+namespace engine {
+
+namespace {
+
+// Sprites are drawn at a hundred picture pixels to a world unit.
+constexpr float kPixelsPerUnit = 100.f;
+
+bool seenBy(const Camera& camera, const GameObject& object) {
+    const int layer = object.layer();
+    return layer >= 0 && layer < 32 && (camera.cullingMask & (1 << layer)) != 0;
+}
+
+}  // namespace
+
+struct SceneRenderer::View {
+    glm::mat4 viewProj;
+    Vec3 eye;
+    Vec3 right;
+    Vec3 up;
+    Vec3 fogColor;
+    const Camera* camera;
+};
+
+SceneRenderer::SceneRenderer(Shaders& shaders, Batch& batch, TextureCache& textures)
+    : shaders_(shaders), batch_(batch), textures_(textures), empty_(gl::makeVertexArray()) {
+    for (int kind = 0; kind < int(meshes_.size()); ++kind) {
+        const MeshData data = buildMesh(MeshKind(kind));
+        GpuMesh& m = meshes_[std::size_t(kind)];
+        m.vao = gl::makeVertexArray();
+        m.vertices = gl::makeBuffer();
+        m.indices = gl::makeBuffer();
+        m.count = GLsizei(data.indices.size());
+        glBindVertexArray(m.vao.id());
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glBindVertexArray(0);
+    }
+}
+
+void SceneRenderer::draw(Runtime& runtime, glm::ivec2 size) {
+    glViewport(0, 0, size.x, size.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Cameras* cameras = runtime.service<Cameras>();
+    if (!cameras) return;
+    for (const Camera* camera : cameras->byDepth()) drawCamera(runtime, *camera, size);
+}
+
+void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec2 size) {
+    const Transform& t = camera.transform();
+    View view;
+    view.camera = &camera;
+    view.viewProj =
+        camera.projectionMatrix(float(size.x) / float(size.y)) * camera.worldToCameraMatrix();
+    view.eye = t.position();
+    view.right = t.right();
+    view.up = t.up();
+    const Color bg = camera.backgroundColor;
+    view.fogColor =
+        camera.clearFlags == CameraClearFlags::SolidColor ? Vec3(bg) : atmosphere_.horizon;
+
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::SolidColor:
+            glClearColor(bg.x, bg.y, bg.z, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawSky(view);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    drawMeshes(runtime, view);
+    drawSprites(runtime, view);
+    drawEffects(runtime, view);
+}
+
+void SceneRenderer::drawSky(const View& view) {
+    const auto& s = shaders_.sky;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(s.program.id());
+    const glm::mat4 inverse = glm::inverse(view.viewProj);
+    glUniformMatrix4fv(s.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(s.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(s.zenith, 1, glm::value_ptr(atmosphere_.zenith));
+    glUniform3fv(s.horizon, 1, glm::value_ptr(atmosphere_.horizon));
+    glUniform3fv(s.ground, 1, glm::value_ptr(atmosphere_.ground));
+    glUniform3fv(s.sunDirection, 1, glm::value_ptr(atmosphere_.sunDirection));
+    glUniform3fv(s.sunColor, 1, glm::value_ptr(atmosphere_.sunColor));
+    glBindVertexArray(empty_.id());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
+    const auto& s = shaders_.lit;
+    glUseProgram(s.program.id());
+    glUniformMatrix4fv(s.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform3fv(s.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(s.sunDirection, 1, glm::value_ptr(atmosphere_.sunDirection));
+    glUniform3fv(s.sunColor, 1, glm::value_ptr(atmosphere_.sunColor));
+    glUniform3fv(s.skyAmbient, 1, glm::value_ptr(atmosphere_.skyAmbient));
+    glUniform3fv(s.groundAmbient, 1, glm::value_ptr(atmosphere_.groundAmbient));
+    glUniform3fv(s.fogColor, 1, glm::value_ptr(view.fogColor));
+    glUniform1f(s.fogDensity, atmosphere_.fogDensity);
+
+    struct Item {
+        const MeshRenderer* mesh;
+        glm::mat4 model;
+        float distance;
+    };
+    std::vector<Item> opaque, blended;
+    for (const MeshRenderer* m : runtime.findObjectsOfType<MeshRenderer>()) {
+        if (!seenBy(*view.camera, m->gameObject()) || m->color.w <= 0.f) continue;
+        const glm::mat4 model = m->transform().localToWorld();
+        const Item item{m, model, glm::distance(Vec3(model[3]), view.eye)};
+        (m->color.w < 1.f ? blended : opaque).push_back(item);
+    }
+    std::sort(blended.begin(), blended.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    auto drawItem = [&](const Item& item) {
+        const glm::mat3 linear(item.model);
+        // Left-handed view: outward faces turn clockwise on the screen, unless mirrored.
+        glFrontFace(glm::determinant(linear) < 0.f ? GL_CCW : GL_CW);
+        const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
+        glUniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(s.color, 1, glm::value_ptr(item.mesh->color));
+        const GpuMesh& g = meshes_[std::size_t(item.mesh->mesh)];
+        glBindVertexArray(g.vao.id());
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const Item& item : opaque) drawItem(item);
+    if (!blended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Item& item : blended) drawItem(item);
+        glDepthMask(GL_TRUE);
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::drawSprites(Runtime& runtime, const View& view) {
+    struct Item {
+        const SpriteRenderer* sprite;
+        float distance;
+    };
+    std::vector<Item> items;
+    for (const SpriteRenderer* s : runtime.findObjectsOfType<SpriteRenderer>())
+        if (s->sprite && seenBy(*view.camera, s->gameObject()) && s->color.w > 0.f)
+            items.push_back({s, glm::distance(s->transform().position(), view.eye)});
+    if (items.empty()) return;
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.sprite->sortingOrder != b.sprite->sortingOrder)
+            return a.sprite->sortingOrder < b.sprite->sortingOrder;
+        return a.distance > b.distance;
+    });
+
+    const auto& u = shaders_.unlit;
+    glUseProgram(u.program.id());
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fogColor));
+    glUniform1f(u.fogDensity, atmosphere_.fogDensity);
+    glUniform1i(u.texture, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item& item : items) {
+        const SpriteRenderer& s = *item.sprite;
+        const glm::mat4 m = s.transform().localToWorld();
+        const Vec2 half =
+            Vec2(float(s.sprite->width), float(s.sprite->height)) / (2.f * kPixelsPerUnit);
+        const float u0 = s.flipX ? 1.f : 0.f, u1 = 1.f - u0;
+        const float vTop = s.flipY ? 1.f : 0.f, vBottom = 1.f - vTop;
+        auto corner = [&](float x, float y, float u, float v) {
+            return BatchVertex{Vec3(m * Vec4(x, y, 0.f, 1.f)), {u, v}, s.color};
+        };
+        const BatchVertex a = corner(-half.x, -half.y, u0, vBottom),
+                          b = corner(half.x, -half.y, u1, vBottom),
+                          c = corner(half.x, half.y, u1, vTop),
+                          d = corner(-half.x, half.y, u0, vTop);
+        const BatchVertex quad[6] = {a, b, c, a, c, d};
+        batch_.useTexture(textures_.texture(s.sprite));
+        batch_.add(quad, 6);
+    }
+    batch_.flush();
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::drawEffects(Runtime& runtime, const View& view) {
+    std::vector<BatchVertex> vertices;
+    for (const TrailRenderer* trail : runtime.findObjectsOfType<TrailRenderer>())
+        if (seenBy(*view.camera, trail->gameObject()))
+            addTrail(vertices, trail->points(), trail->transform().position(), trail->startWidth,
+                     trail->endWidth, trail->color, view.eye);
+    const double now = runtime.time().time();
+    for (const ParticleBurst* burst : runtime.findObjectsOfType<ParticleBurst>()) {
+        if (!burst->isPlaying() || !seenBy(*view.camera, burst->gameObject())) continue;
+        const std::uint64_t seed = burst->handle().key() * 31u + std::uint64_t(burst->playCount());
+        for (const Particle& p : burstParticles(*burst, burst->transform().position(),
+                                                now - burst->startTime(), seed)) {
+            Color c = burst->color;
+            c.w *= p.alpha;
+            addBillboard(vertices, p.position, p.size, view.right, view.up, c);
+        }
+    }
+    if (vertices.empty()) return;
+    const auto& u = shaders_.unlit;
+    glUseProgram(u.program.id());
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fogColor));
+    glUniform1f(u.fogDensity, atmosphere_.fogDensity);
+    glUniform1i(u.texture, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    batch_.useTexture(textures_.white());
+    batch_.add(vertices.data(), vertices.size());
+    batch_.flush();
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine

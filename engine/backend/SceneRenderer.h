@@ -1,0 +1,49 @@
+#pragma once
+#include <array>
+
+#include "engine/backend/Batch.h"
+#include "engine/backend/Gl.h"
+#include "engine/backend/Shaders.h"
+#include "engine/backend/TextureCache.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Camera;
+class Runtime;
+
+/// Draws what the runtime's cameras see, lowest depth first, each over the last: the sky or
+/// the camera's background, lit meshes with fog, then sprites, trails and particle bursts.
+class SceneRenderer {
+  public:
+    SceneRenderer(Shaders& shaders, Batch& batch, TextureCache& textures);
+
+    /// Draws every enabled camera of `runtime` into the bound framebuffer of `size` pixels.
+    void draw(Runtime& runtime, glm::ivec2 size);
+    /// The light and air of the scene.
+    Atmosphere& atmosphere() { return atmosphere_; }
+
+  private:
+    struct GpuMesh {
+        gl::VertexArray vao;
+        gl::Buffer vertices;
+        gl::Buffer indices;
+        GLsizei count = 0;
+    };
+    struct View;
+
+    void drawCamera(Runtime& runtime, const Camera& camera, glm::ivec2 size);
+    void drawSky(const View& view);
+    void drawMeshes(Runtime& runtime, const View& view);
+    void drawSprites(Runtime& runtime, const View& view);
+    void drawEffects(Runtime& runtime, const View& view);
+
+    Shaders& shaders_;
+    Batch& batch_;
+    TextureCache& textures_;
+    Atmosphere atmosphere_;
+    std::array<GpuMesh, 6> meshes_;
+    gl::VertexArray empty_;  // the sky needs no vertex data but core profile needs a VAO
+};
+
+}  // namespace engine

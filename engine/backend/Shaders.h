@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/backend/Gl.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+/// The scene's light and air, shared by every camera.
+struct Atmosphere {
+    /// Direction the sunlight travels (unit).
+    Vec3 sunDirection = glm::normalize(Vec3(0.35f, -0.8f, 0.45f));
+    Vec3 sunColor{1.0f, 0.95f, 0.85f};
+    /// Ambient light from above and from below.
+    Vec3 skyAmbient{0.42f, 0.46f, 0.52f};
+    Vec3 groundAmbient{0.26f, 0.24f, 0.22f};
+    /// The sky's colours straight up, at the horizon and below it.
+    Vec3 zenith{0.30f, 0.50f, 0.80f};
+    Vec3 horizon{0.76f, 0.83f, 0.90f};
+    Vec3 ground{0.40f, 0.40f, 0.38f};
+    /// Exponential-squared fog: visibility falls to 1/e at 1/density units.
+    float fogDensity = 0.008f;
+};
+
+/// The compiled programs of the renderer and where their inputs are.
+struct Shaders {
+    struct Lit {
+        gl::Program program;
+        GLint model, normalMatrix, viewProj, color, eye, sunDirection, sunColor, skyAmbient,
+            groundAmbient, fogColor, fogDensity;
+    } lit;
+    struct Unlit {
+        gl::Program program;
+        GLint viewProj, eye, fogColor, fogDensity, texture;
+    } unlit;
+    struct Sky {
+        gl::Program program;
+        GLint inverseViewProj, eye, zenith, horizon, ground, sunDirection, sunColor;
+    } sky;
+
+    /// Compiles every program; null with `error` set when one fails.
+    static std::unique_ptr<Shaders> create(std::string& error);
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "engine/backend/TextureCache.h"
+
+#include <stb_image.h>
+
+namespace engine {
+
+gl::Texture makeRgbaTexture(const unsigned char* pixels, int width, int height) {
+    gl::Texture t = gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, t.id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+TextureCache::TextureCache() {
+    const unsigned char white[4] = {255, 255, 255, 255};
+    white_ = makeRgbaTexture(white, 1, 1);
+}
+
+GLuint TextureCache::texture(const std::shared_ptr<const Sprite>& sprite) {
+    if (!sprite) return white_.id();
+    auto it = entries_.find(sprite.get());
+    // A sprite freed and another allocated at its address must not reuse the old picture.
+    if (it != entries_.end() && it->second.sprite.lock() == sprite)
+        return it->second.texture ? it->second.texture.id() : white_.id();
+    Entry entry{sprite, {}};
+    int w = 0, h = 0, channels = 0;
+    if (unsigned char* pixels = stbi_load(sprite->file.c_str(), &w, &h, &channels, 4)) {
+        entry.texture = makeRgbaTexture(pixels, w, h);
+        stbi_image_free(pixels);
+    } else {
+        const char* why = stbi_failure_reason();
+        problems_.push_back(sprite->file.string() + ": cannot read the picture" +
+                            (why ? std::string(" (") + why + ")" : std::string()));
+    }
+    const GLuint id = entry.texture ? entry.texture.id() : white_.id();
+    entries_.insert_or_assign(sprite.get(), std::move(entry));
+    return id;
+}
+
+}  // namespace engine

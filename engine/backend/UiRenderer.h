@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/Batch.h"
+#include "engine/backend/Font.h"
+#include "engine/backend/GlyphCache.h"
+#include "engine/backend/Shaders.h"
+#include "engine/backend/TextureCache.h"
+#include "engine/ui/RectLayout.h"
+
+namespace engine {
+
+class GameObject;
+class Image;
+class Runtime;
+class Text;
+
+/// Draws the screen-space canvases over the cameras' pictures: canvases by sort order, and
+/// within one the hierarchy in order, parents under children. Rects come from the same layout
+/// the pointer tests use.
+class UiRenderer {
+  public:
+    /// `font` may be null: texts are then left out.
+    UiRenderer(Shaders& shaders, Batch& batch, TextureCache& textures, std::unique_ptr<Font> font);
+
+    /// Draws the canvases of `runtime` into the bound framebuffer of `size` pixels.
+    void draw(Runtime& runtime, glm::ivec2 size);
+    /// The font texts are drawn with, or null.
+    Font* font() const { return font_.get(); }
+
+  private:
+    void drawObject(const GameObject& object, const RectSpace& space);
+    void drawImage(const Image& image, const Rect& rect);
+    void drawText(const Text& text, const RectSpace& space);
+
+    Shaders& shaders_;
+    Batch& batch_;
+    TextureCache& textures_;
+    std::unique_ptr<Font> font_;
+    std::unique_ptr<GlyphCache> glyphs_;
+};
+
+}  // namespace engine

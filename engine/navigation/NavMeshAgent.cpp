@@ -1,0 +1,136 @@
+#include "engine/navigation/NavMeshAgent.h"
+
+#include <cmath>
+
+#include "engine/content/Schema.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/physics/NumberText.h"
+
+namespace engine {
+
+namespace {
+using detail::numberText;
+}  // namespace
+
+void NavMeshAgent::describe(Schema<NavMeshAgent>& s) {
+    s.field("speed", &NavMeshAgent::speed_).defaultValue(3.5f);
+    s.field("angularSpeed", &NavMeshAgent::angularSpeed_).defaultValue(120.f);
+    s.field("acceleration", &NavMeshAgent::acceleration_).defaultValue(8.f);
+    s.field("stoppingDistance", &NavMeshAgent::stoppingDistance_).defaultValue(0.f);
+    s.field("radius", &NavMeshAgent::radius_).defaultValue(0.5f);
+    s.field("height", &NavMeshAgent::height_).defaultValue(2.f);
+    s.field("updateRotation", &NavMeshAgent::updateRotation_).defaultValue(true);
+    s.disallowMultiple();
+    s.check([](const NavMeshAgent& a, std::vector<std::string>& problems) {
+        if (auto p = a.problem(); !p.empty()) problems.push_back(std::move(p));
+    });
+}
+
+NavMeshAgent::~NavMeshAgent() {
+    if (mesh_) mesh_->removeAgent(*this);
+}
+
+std::string NavMeshAgent::problem() const {
+    const auto nonNegative = [](float v) { return v >= 0.f && std::isfinite(v); };
+    if (!nonNegative(speed_)) return "speed must not be negative (got " + numberText(speed_) + ")";
+    if (!nonNegative(angularSpeed_))
+        return "angularSpeed must not be negative (got " + numberText(angularSpeed_) + ")";
+    if (!(acceleration_ > 0.f) || !std::isfinite(acceleration_))
+        return "acceleration must be greater than 0 (got " + numberText(acceleration_) + ")";
+    if (!nonNegative(stoppingDistance_))
+        return "stoppingDistance must not be negative (got " + numberText(stoppingDistance_) + ")";
+    if (!(radius_ > 0.f) || !std::isfinite(radius_))
+        return "radius must be greater than 0 (got " + numberText(radius_) + ")";
+    if (!(height_ > 0.f) || !std::isfinite(height_))
+        return "height must be greater than 0 (got " + numberText(height_) + ")";
+    return {};
+}
+
+void NavMeshAgent::setSpeed(float v) {
+    speed_ = v;
+    paramsChanged();
+}
+
+void NavMeshAgent::setAngularSpeed(float v) {
+    angularSpeed_ = v;
+}
+
+void NavMeshAgent::setAcceleration(float v) {
+    acceleration_ = v;
+    paramsChanged();
+}
+
+void NavMeshAgent::setStoppingDistance(float v) {
+    stoppingDistance_ = v;
+}
+
+void NavMeshAgent::setRadius(float v) {
+    radius_ = v;
+    paramsChanged();
+}
+
+void NavMeshAgent::setHeight(float v) {
+    height_ = v;
+    paramsChanged();
+}
+
+void NavMeshAgent::onEnable() {
+    auto* mesh = gameObject().runtime().service<NavMesh>();
+    if (!mesh || mesh_) return;
+    mesh_ = mesh;
+    mesh_->addAgent(*this);
+}
+
+void NavMeshAgent::onDisable() {
+    if (!mesh_) return;
+    mesh_->removeAgent(*this);
+    mesh_ = nullptr;
+}
+
+bool NavMeshAgent::setDestination(Vec3 target) {
+    if (!isFinite(target)) {
+        gameObject().runtime().log().error("NavMeshAgent on " + gameObject().path() +
+                                           ": setDestination was given a point that is not finite");
+        return false;
+    }
+    destination_ = target;
+    hasDestination_ = true;
+    arrived_ = false;
+    remaining_ = std::numeric_limits<float>::infinity();
+    if (!mesh_ || crowdIndex_ < 0) {
+        requestWaiting_ = true;
+        return true;
+    }
+    return mesh_->requestTarget(*this);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    if (!hasDestination_) return 0.f;
+    return remaining_;
+}
+
+bool NavMeshAgent::hasPath() const {
+    return hasDestination_ && !requestWaiting_ && std::isfinite(remaining_);
+}
+
+void NavMeshAgent::setStopped(bool stopped) {
+    if (stopped_ == stopped) return;
+    stopped_ = stopped;
+    if (!mesh_ || crowdIndex_ < 0) return;
+    if (stopped)
+        mesh_->stopAgent(*this);
+    else if (hasDestination_ && !arrived_)
+        mesh_->requestTarget(*this);
+}
+
+void NavMeshAgent::resetPath() {
+    hasDestination_ = false;
+    requestWaiting_ = false;
+    arrived_ = false;
+    remaining_ = std::numeric_limits<float>::infinity();
+    if (mesh_ && crowdIndex_ >= 0) mesh_->stopAgent(*this);
+}
+
+}  // namespace engine

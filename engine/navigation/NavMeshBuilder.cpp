@@ -1,0 +1,206 @@
+#include "engine/navigation/NavMeshBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/Recast.h>
+
+namespace engine::detail {
+
+namespace {
+
+template <class T, void (*Free)(T*)>
+struct RcFree {
+    void operator()(T* p) const { Free(p); }
+};
+template <class T, void (*Free)(T*)>
+using RcPtr = std::unique_ptr<T, RcFree<T, Free>>;
+
+// Recast's walkable areas are 1..63: area a is stored as a + 1, so 0 stays "blocked".
+unsigned char recastArea(int area) {
+    return area == kNotWalkableArea ? RC_NULL_AREA : (unsigned char)(area + 1);
+}
+
+// True when the cell square overlaps the box's footprint (separating axes of both squares).
+bool overlaps(const UprightBox& b, Vec2 cell, float halfCell) {
+    const Vec2 d = cell - b.centre;
+    const Vec2 reach = glm::abs(b.axisX) * b.half.x + glm::abs(b.axisZ) * b.half.y;
+    if (std::abs(d.x) >= reach.x + halfCell || std::abs(d.y) >= reach.y + halfCell) return false;
+    for (int i = 0; i < 2; ++i) {
+        const Vec2 axis = i == 0 ? b.axisX : b.axisZ;
+        const float cellReach = halfCell * (std::abs(axis.x) + std::abs(axis.y));
+        if (std::abs(glm::dot(d, axis)) >= b.half[i] + cellReach) return false;
+    }
+    return true;
+}
+
+// Spans of an upright box, column by column, as rasterising its faces would give them.
+bool fillBox(rcContext& ctx, rcHeightfield& hf, const UprightBox& b, int flagMergeThr) {
+    const float cs = hf.cs, ch = hf.ch;
+    const Vec2 reach = glm::abs(b.axisX) * b.half.x + glm::abs(b.axisZ) * b.half.y;
+    const int x0 = std::max(0, int(std::floor((b.centre.x - reach.x - hf.bmin[0]) / cs)));
+    const int x1 =
+        std::min(hf.width - 1, int(std::floor((b.centre.x + reach.x - hf.bmin[0]) / cs)));
+    const int z0 = std::max(0, int(std::floor((b.centre.y - reach.y - hf.bmin[2]) / cs)));
+    const int z1 =
+        std::min(hf.height - 1, int(std::floor((b.centre.y + reach.y - hf.bmin[2]) / cs)));
+    const float height = hf.bmax[1] - hf.bmin[1];
+    const float lo = std::max(0.f, b.bottom - hf.bmin[1]);
+    const float hi = std::min(height, b.top - hf.bmin[1]);
+    if (hi < 0.f || lo > height) return true;
+    const int smin = std::clamp(int(std::floor(lo / ch)), 0, RC_SPAN_MAX_HEIGHT);
+    const int smax = std::clamp(int(std::ceil(hi / ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
+    const unsigned char area = recastArea(b.area);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const Vec2 cell(hf.bmin[0] + (float(x) + 0.5f) * cs,
+                            hf.bmin[2] + (float(z) + 0.5f) * cs);
+            if (!overlaps(b, cell, 0.5f * cs)) continue;
+            if (!rcAddSpan(&ctx, hf, x, z, (unsigned short)smin, (unsigned short)smax, area,
+                           flagMergeThr))
+                return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+void NavMeshFree::operator()(dtNavMesh* mesh) const {
+    dtFreeNavMesh(mesh);
+}
+
+NavMeshPtr buildNavMesh(const NavGeometry& g, const NavMeshBuildSettings& s, std::string& error) {
+    error.clear();
+    if (g.empty()) return nullptr;
+    rcContext ctx(false);
+    const int nverts = int(g.verts.size() / 3);
+    const int ntris = int(g.tris.size() / 3);
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = int(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = int(s.maxEdgeLength / cfg.cs);
+    cfg.maxSimplificationError = s.maxSimplificationError;
+    cfg.minRegionArea = int(s.minRegionArea / (cfg.cs * cfg.cs));
+    cfg.mergeRegionArea = int(s.mergeRegionArea / (cfg.cs * cfg.cs));
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = s.detailSampleDistance < 0.9f * cfg.cs ? 0.f : s.detailSampleDistance;
+    cfg.detailSampleMaxError = s.detailSampleMaxError;
+    g.bounds(cfg.bmin, cfg.bmax);
+    // Recast rounds span tops up to the next cell: starting the grid just under a multiple of
+    // the cell height keeps level surfaces (y = 0, 1.5 ...) where they are instead of a cell up.
+    cfg.bmin[1] = (std::floor(cfg.bmin[1] / cfg.ch) - 0.999f) * cfg.ch;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    RcPtr<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch)) {
+        error = "the level is too large for one heightfield";
+        return nullptr;
+    }
+    std::vector<unsigned char> areas(std::size_t(ntris), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nverts, g.tris.data(),
+                            ntris, areas.data());
+    for (int i = 0; i < ntris; ++i) {
+        const int area = g.areas[std::size_t(i)];
+        if (areas[std::size_t(i)] != RC_NULL_AREA) areas[std::size_t(i)] = recastArea(area);
+    }
+    if (ntris > 0 && !rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(),
+                                           areas.data(), ntris, *solid, cfg.walkableClimb)) {
+        error = "rasterising the geometry failed";
+        return nullptr;
+    }
+    for (const UprightBox& b : g.boxes)
+        if (!fillBox(ctx, *solid, b, cfg.walkableClimb)) {
+            error = "filling the heightfield failed";
+            return nullptr;
+        }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    RcPtr<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) ||
+        !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+        error = "building walkable regions failed";
+        return nullptr;
+    }
+    const bool regions =
+        s.partition == NavMeshPartition::Watershed
+            ? rcBuildDistanceField(&ctx, *chf) &&
+                  rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)
+            : rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    if (!regions) {
+        error = "building walkable regions failed";
+        return nullptr;
+    }
+    solid.reset();
+    RcPtr<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
+    if (!contours ||
+        !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
+        error = "tracing region contours failed";
+        return nullptr;
+    }
+    RcPtr<rcPolyMesh, rcFreePolyMesh> poly(rcAllocPolyMesh());
+    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {
+        error = "building polygons failed";
+        return nullptr;
+    }
+    RcPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> detail(rcAllocPolyMeshDetail());
+    if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist,
+                                          cfg.detailSampleMaxError, *detail)) {
+        error = "building the height detail failed";
+        return nullptr;
+    }
+    if (poly->npolys == 0) return nullptr;
+    for (int i = 0; i < poly->npolys; ++i) {
+        const int area = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableArea : poly->areas[i] - 1;
+        poly->areas[i] = (unsigned char)area;
+        poly->flags[i] = (unsigned short)(1u << area);
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = poly->verts;
+    params.vertCount = poly->nverts;
+    params.polys = poly->polys;
+    params.polyAreas = poly->areas;
+    params.polyFlags = poly->flags;
+    params.polyCount = poly->npolys;
+    params.nvp = poly->nvp;
+    params.detailMeshes = detail->meshes;
+    params.detailVerts = detail->verts;
+    params.detailVertsCount = detail->nverts;
+    params.detailTris = detail->tris;
+    params.detailTriCount = detail->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    rcVcopy(params.bmin, poly->bmin);
+    rcVcopy(params.bmax, poly->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        error = "the mesh has too many vertices for one tile";
+        return nullptr;
+    }
+    NavMeshPtr mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        error = "Detour could not load the mesh";
+        return nullptr;
+    }
+    return mesh;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,570 @@
+#include "engine/physics/Simulation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::detail {
+
+namespace {
+
+const char* const kNonFinite = "its transform holds a value that is not finite";
+
+// Pairs inside one step of the dynamics skip triggers: their overlaps are read after the step,
+// at the poses the step ended in.
+void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                      const btDispatcherInfo& info) {
+    const auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Bullet skips pairs of two sleeping objects, and some of its algorithms never make a contact
+// manifold for a pair met asleep. A trigger pair is always wanted: static triggers sleep.
+class TriggerDispatcher final : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->hasContactResponse() && b->hasContactResponse())
+            return btCollisionDispatcher::needsCollision(a, b);
+        return a->checkCollideWith(b) && b->checkCollideWith(a);
+    }
+};
+
+std::unique_ptr<btConvexShape> makeShape(const WorldShape& s) {
+    switch (s.kind) {
+        case WorldShape::Kind::Box:
+            return std::make_unique<btBoxShape>(toBt(s.halfExtents));
+        case WorldShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(s.radius);
+        case WorldShape::Kind::Capsule:
+            if (s.axis == 0)
+                return std::make_unique<btCapsuleShapeX>(s.radius, 2.f * s.halfSegment);
+            if (s.axis == 2)
+                return std::make_unique<btCapsuleShapeZ>(s.radius, 2.f * s.halfSegment);
+            return std::make_unique<btCapsuleShape>(s.radius, 2.f * s.halfSegment);
+    }
+    return nullptr;
+}
+
+btTransform shapePose(const WorldShape& s) {
+    return toBt(s.centre, s.rotation);
+}
+
+bool isIdentity(const btTransform& t) {
+    return t.getOrigin().length2() < 1e-12f && std::abs(t.getRotation().w()) > 1.f - 1e-6f;
+}
+
+template <class T>
+void swapRemove(std::vector<std::unique_ptr<T>>& list, T& item) {
+    const std::size_t slot = item.slot;
+    if (slot + 1 != list.size()) {
+        list[slot] = std::move(list.back());
+        list[slot]->slot = slot;
+    }
+    list.pop_back();
+}
+
+}  // namespace
+
+int maskOf(int group) {
+    switch (group) {
+        case kStaticSolid:
+            return kDynamicSolid | kBodyTrigger;
+        case kKinematicSolid:
+            return kDynamicSolid | kStaticTrigger | kBodyTrigger;
+        case kDynamicSolid:
+            return kAnyGroup;
+        case kStaticTrigger:
+            return kKinematicSolid | kDynamicSolid | kBodyTrigger;
+        case kBodyTrigger:
+            return kAnyGroup;
+    }
+    return 0;
+}
+
+Transform& BodyEntry::transform() const {
+    return mover ? mover->collider->transform() : rigidbody->transform();
+}
+
+Simulation::Simulation(Runtime& runtime)
+    : runtime_(runtime),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<TriggerDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())) {
+    dispatcher_->setNearCallback(&skipTriggerPairs);
+    // Static objects are put to sleep and moved by hand, so a step touches only what moves.
+    world_->setForceUpdateAllAabbs(false);
+    world_->setGravity(toBt(gravity_));
+}
+
+Simulation::~Simulation() {
+    for (auto& b : bodies_) removeFromWorld(*b);
+    for (auto& e : colliders_) {
+        destroyObject(*e);
+        e->collider->sim_ = nullptr;
+        e->collider->entry_ = nullptr;
+    }
+    for (auto& b : bodies_)
+        if (b->rigidbody) {
+            b->rigidbody->sim_ = nullptr;
+            b->rigidbody->entry_ = nullptr;
+        }
+    bodies_.clear();
+    colliders_.clear();
+}
+
+void Simulation::setGravity(Vec3 g) {
+    if (!isFinite(g)) return;
+    gravity_ = g;
+    world_->setGravity(toBt(g));
+    for (auto& b : bodies_)
+        if (b->inWorld && !b->kinematic && b->rigidbody && b->rigidbody->useGravity()) {
+            b->body->setGravity(toBt(g));
+            b->body->activate(true);
+        }
+}
+
+std::size_t Simulation::bodiesInWorld() const {
+    return std::size_t(
+        std::count_if(bodies_.begin(), bodies_.end(), [](auto& b) { return b->inWorld; }));
+}
+
+std::size_t Simulation::collidersInWorld() const {
+    std::size_t n = 0;
+    for (auto& e : colliders_) {
+        if (e->excluded || !e->btShape) continue;
+        n += e->body ? e->body->inWorld : e->object != nullptr;
+    }
+    return n;
+}
+
+// ---- registration --------------------------------------------------------------------------
+
+void Simulation::addCollider(Collider& c) {
+    dirty_ = true;
+    auto owned = std::make_unique<ColliderEntry>();
+    ColliderEntry& e = *owned;
+    e.collider = &c;
+    e.transform = &c.transform();
+    e.id = nextId_++;
+    e.mover = c.isCharacterMover();
+    e.slot = colliders_.size();
+    if (c.order_ == 0) c.order_ = nextOrder_++;
+    c.entry_ = &e;
+    byId_[e.id] = &e;
+    colliders_.push_back(std::move(owned));
+    if (e.mover) {
+        auto body = std::make_unique<BodyEntry>();
+        body->mover = &e;
+        body->kinematic = true;
+        body->solids.push_back(&e);
+        body->slot = bodies_.size();
+        e.body = body.get();
+        bodies_.push_back(std::move(body));
+    }
+}
+
+void Simulation::removeCollider(Collider& c) {
+    dirty_ = true;
+    ColliderEntry* e = c.entry_;
+    if (!e) return;
+    if (e->mover) {
+        BodyEntry* b = e->body;
+        removeFromWorld(*b);
+        e->body = nullptr;
+        swapRemove(bodies_, *b);
+    } else {
+        detach(*e);
+    }
+    destroyObject(*e);
+    byId_.erase(e->id);
+    c.entry_ = nullptr;
+    swapRemove(colliders_, *e);
+}
+
+void Simulation::colliderChanged(Collider& c) {
+    dirty_ = true;
+    if (c.entry_) c.entry_->needsAttach = true;
+}
+
+void Simulation::addBody(Rigidbody& rb) {
+    dirty_ = true;
+    auto owned = std::make_unique<BodyEntry>();
+    owned->rigidbody = &rb;
+    owned->slot = bodies_.size();
+    rb.entry_ = owned.get();
+    bodies_.push_back(std::move(owned));
+    markSubtree(rb.gameObject());
+}
+
+void Simulation::removeBody(Rigidbody& rb) {
+    dirty_ = true;
+    BodyEntry* b = rb.entry_;
+    if (!b) return;
+    removeFromWorld(*b);
+    for (auto* list : {&b->solids, &b->triggers})
+        for (ColliderEntry* e : *list) {
+            destroyObject(*e);
+            e->body = nullptr;
+            e->needsAttach = true;
+        }
+    rb.entry_ = nullptr;
+    swapRemove(bodies_, *b);
+}
+
+void Simulation::bodyChanged(Rigidbody& rb) {
+    dirty_ = true;
+    if (rb.entry_) rb.entry_->dirty = true;
+}
+
+BodyEntry* Simulation::findBody(const Collider& c) const {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+        for (Rigidbody* rb : o->getComponents<Rigidbody>())
+            if (rb->entry_) return rb->entry_;
+    return nullptr;
+}
+
+void Simulation::markSubtree(GameObject& root) {
+    for (Collider* c : root.getComponents<Collider>())
+        if (c->entry_ && !c->entry_->mover) c->entry_->needsAttach = true;
+    for (Transform* child : root.transform().children()) markSubtree(child->gameObject());
+}
+
+void Simulation::attach(ColliderEntry& e) {
+    e.needsAttach = false;
+    if (e.mover) {
+        e.body->dirty = true;
+        return;
+    }
+    detach(e);
+    BodyEntry* b = findBody(*e.collider);
+    e.trigger = e.collider->isTrigger();
+    e.body = b;
+    Transform& t = e.collider->transform();
+    if (b) {
+        (e.trigger ? b->triggers : b->solids).push_back(&e);
+        b->dirty = true;
+        e.watch.capture(t, &b->transform());
+    } else {
+        e.needsBuild = true;
+        e.watch.capture(t);
+    }
+}
+
+void Simulation::detach(ColliderEntry& e) {
+    destroyObject(e);
+    if (!e.body) return;
+    BodyEntry& b = *e.body;
+    std::erase(b.solids, &e);
+    std::erase(b.triggers, &e);
+    // The body's shape may point at this collider's: take it out until it is rebuilt.
+    removeFromWorld(b);
+    b.dirty = true;
+    e.body = nullptr;
+}
+
+void Simulation::destroyObject(ColliderEntry& e) {
+    if (!e.object) return;
+    btVector3 lo, hi;
+    e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), lo, hi);
+    world_->removeCollisionObject(e.object.get());
+    e.object.reset();
+    // Whatever slept on it must notice that it is gone.
+    if (!e.trigger) wakeBodiesIn(lo, hi);
+}
+
+void Simulation::removeFromWorld(BodyEntry& b) {
+    for (ColliderEntry* t : b.triggers) destroyObject(*t);
+    if (!b.inWorld) return;
+    if (b.rigidbody) {
+        b.rigidbody->velocity_ = toVec(b.body->getLinearVelocity());
+        b.rigidbody->angularVelocity_ = toVec(b.body->getAngularVelocity());
+    }
+    world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void Simulation::reportCollider(Collider& c, const std::string& problem, bool leftOut) {
+    if (problem.empty() ||
+        std::find(c.reported_.begin(), c.reported_.end(), problem) != c.reported_.end())
+        return;
+    c.reported_.push_back(problem);
+    runtime_.log().error(c.type().name + " on " + c.gameObject().path() + ": " + problem +
+                         (leftOut ? "; left out of the physics world" : ""));
+}
+
+// ---- building ------------------------------------------------------------------------------
+
+bool Simulation::buildShape(ColliderEntry& e, const btTransform& bodyPose) {
+    e.btShape.reset();
+    std::string problem = e.collider->sizeProblem();
+    const WorldShape ws = e.collider->worldShape();
+    if (problem.empty() && !ws.isFinite()) problem = kNonFinite;
+    if (problem.empty() && !(ws.minWidth() > 1e-6f)) problem = "its scale flattens it to nothing";
+    reportCollider(*e.collider, problem);
+    e.excluded = !problem.empty();
+    if (e.excluded) return false;
+    e.shape = ws;
+    e.btShape = makeShape(ws);
+    e.local = bodyPose.inverseTimes(shapePose(ws));
+    return true;
+}
+
+void Simulation::buildStatic(ColliderEntry& e) {
+    e.needsBuild = false;
+    destroyObject(e);
+    if (!buildShape(e, btTransform::getIdentity())) return;
+    const int group = e.trigger ? kStaticTrigger : kStaticSolid;
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(e.btShape.get());
+    object->setWorldTransform(e.local);
+    object->setUserPointer(static_cast<Owner*>(&e));
+    object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                              (e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    object->setFriction(0.6f);
+    world_->addCollisionObject(object.get(), group, maskOf(group));
+    object->forceActivationState(ISLAND_SLEEPING);
+    e.object = std::move(object);
+    if (e.trigger) triggersAdded_ = true;
+    btVector3 lo, hi;
+    e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), lo, hi);
+    wakeBodiesIn(lo, hi);
+}
+
+void Simulation::moveStatic(ColliderEntry& e) {
+    const WorldShape ws = e.collider->worldShape();
+    const bool sameSize = ws.kind == e.shape.kind && ws.halfExtents == e.shape.halfExtents &&
+                          ws.radius == e.shape.radius && ws.halfSegment == e.shape.halfSegment;
+    e.watch.capture(e.collider->transform());
+    if (!e.object || !sameSize || !ws.isFinite()) {
+        buildStatic(e);
+        return;
+    }
+    btVector3 lo, hi;
+    e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), lo, hi);
+    wakeBodiesIn(lo, hi);
+    e.shape = ws;
+    e.local = shapePose(ws);
+    e.object->setWorldTransform(e.local);
+    world_->updateSingleAabb(e.object.get());
+    e.object->getCollisionShape()->getAabb(e.local, lo, hi);
+    wakeBodiesIn(lo, hi);
+}
+
+void Simulation::wakeBodiesIn(const btVector3& lo, const btVector3& hi) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!o->isStaticOrKinematicObject() && !o->isActive()) o->activate(true);
+            return true;
+        }
+    } waker;
+    broadphase_->aabbTest(lo, hi, waker);
+}
+
+btTransform Simulation::bodyPose(const BodyEntry& b) const {
+    if (b.mover) return toBt(b.mover->collider->worldShape().centre, Quat(1.f, 0.f, 0.f, 0.f));
+    const Transform& t = b.rigidbody->transform();
+    return toBt(t.position(), t.rotation());
+}
+
+void Simulation::rebuildBody(BodyEntry& b) {
+    b.dirty = false;
+    removeFromWorld(b);
+    b.excluded = false;
+    b.children.clear();
+    Transform& t = b.transform();
+    b.watch.capture(t);
+    b.scale = t.lossyScale();
+    const btTransform pose = bodyPose(b);
+    std::string problem = b.rigidbody ? b.rigidbody->problem() : std::string();
+    if (problem.empty() && !isFinite(pose)) problem = kNonFinite;
+    if (b.rigidbody) {
+        b.rigidbody->reportOnce(problem.empty() ? problem
+                                                : problem + "; left out of the physics world");
+    } else if (!problem.empty()) {
+        reportCollider(*b.mover->collider, problem);
+    }
+    if (!problem.empty()) {
+        b.excluded = true;
+        return;
+    }
+    b.kinematic = b.mover || b.rigidbody->isKinematic();
+    for (ColliderEntry* e : b.solids)
+        if (buildShape(*e, pose)) b.children.push_back(e);
+    if (b.mover && b.children.empty()) {
+        b.excluded = true;
+        return;
+    }
+
+    btCollisionShape* shape = nullptr;
+    b.ownedShape.reset();
+    if (b.children.size() == 1 && isIdentity(b.children.front()->local)) {
+        shape = b.children.front()->btShape.get();
+    } else if (b.children.empty()) {
+        // Moved by the simulation but touching nothing: a small stand-in that pairs with none.
+        b.ownedShape = std::make_unique<btSphereShape>(0.05f);
+        shape = b.ownedShape.get();
+    } else {
+        auto compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
+        for (ColliderEntry* e : b.children) compound->addChildShape(e->local, e->btShape.get());
+        shape = compound.get();
+        b.ownedShape = std::move(compound);
+    }
+
+    const float mass = b.kinematic ? 0.f : b.rigidbody->mass();
+    btVector3 inertia(0.f, 0.f, 0.f);
+    if (!b.kinematic) {
+        if (b.children.empty())
+            inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;  // a solid ball of radius 0.5
+        else
+            shape->calculateLocalInertia(mass, inertia);
+    }
+    const bool created = !b.body;
+    if (created) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(static_cast<Owner*>(&b));
+    } else {
+        b.body->setCollisionShape(shape);
+        b.body->setMassProps(mass, inertia);
+    }
+    int flags = b.body->getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.body->setCollisionFlags(flags);
+    const bool gravity = !b.kinematic && b.rigidbody->useGravity();
+    b.body->setFlags(gravity ? b.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                             : b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (!gravity) b.body->setGravity(btVector3(0.f, 0.f, 0.f));
+    b.body->setFriction(0.6f);
+    b.body->setDamping(0.f, 0.f);
+    float minWidth = 0.f;
+    for (ColliderEntry* e : b.children)
+        minWidth = minWidth == 0.f ? e->shape.minWidth() : std::min(minWidth, e->shape.minWidth());
+    // Bullet's own sweep stops fast solids at walls; triggers are swept after the step.
+    b.body->setCcdMotionThreshold(b.kinematic || minWidth == 0.f ? 0.f : 0.5f * minWidth);
+    b.body->setCcdSweptSphereRadius(0.2f * minWidth);
+    b.body->setCenterOfMassTransform(pose);
+    b.body->updateInertiaTensor();
+    if (b.kinematic) {
+        b.body->setLinearVelocity(btVector3(0.f, 0.f, 0.f));
+        b.body->setAngularVelocity(btVector3(0.f, 0.f, 0.f));
+    } else {
+        b.body->setLinearVelocity(toBt(b.rigidbody->velocity_));
+        b.body->setAngularVelocity(toBt(b.rigidbody->angularVelocity_));
+    }
+    const int group = b.children.empty() ? 0 : b.kinematic ? kKinematicSolid : kDynamicSolid;
+    world_->addRigidBody(b.body.get(), group, group ? maskOf(group) : 0);
+    if (b.kinematic) {
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b.body->forceActivationState(ACTIVE_TAG);
+        b.body->setDeactivationTime(0.f);
+    }
+    b.inWorld = true;
+    b.start = pose;
+    b.fresh = true;
+
+    for (ColliderEntry* e : b.triggers) {
+        if (!buildShape(*e, pose)) continue;
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(e->btShape.get());
+        object->setWorldTransform(pose * e->local);
+        object->setUserPointer(static_cast<Owner*>(e));
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world_->addCollisionObject(object.get(), kBodyTrigger, maskOf(kBodyTrigger));
+        object->forceActivationState(ISLAND_SLEEPING);
+        e->object = std::move(object);
+        triggersAdded_ = true;
+    }
+}
+
+void Simulation::syncBodyPose(BodyEntry& b) {
+    Transform& t = b.transform();
+    const PoseWatch::Change change = b.watch.check(t);
+    if (change == PoseWatch::Change::None) return;
+    if (b.excluded || change == PoseWatch::Change::Reparented || t.lossyScale() != b.scale) {
+        rebuildBody(b);
+        return;
+    }
+    if (!b.inWorld) return;
+    const btTransform pose = bodyPose(b);
+    if (!isFinite(pose)) {
+        rebuildBody(b);
+        return;
+    }
+    b.watch.capture(t);
+    if (b.kinematic) {
+        b.body->setWorldTransform(pose);
+        if (!b.sweepNext) {
+            // A jump: no velocity for Bullet to push with, and nothing to sweep.
+            b.body->setInterpolationWorldTransform(pose);
+            b.start = pose;
+        }
+    } else {
+        b.body->setCenterOfMassTransform(pose);
+        b.body->activate(true);
+        b.start = pose;
+        b.fresh = true;
+    }
+    world_->updateSingleAabb(b.body.get());
+    for (ColliderEntry* e : b.triggers) {
+        if (!e->object) continue;
+        e->object->setWorldTransform(pose * e->local);
+        world_->updateSingleAabb(e->object.get());
+    }
+}
+
+void Simulation::sync() {
+    const std::uint64_t changes = Transform::changeCount();
+    if (syncing_ || (!dirty_ && changes == seenChanges_)) return;
+    syncing_ = true;
+    // Index loops: attaching never adds or removes entries, so slots stay put.
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderEntry& e = *colliders_[i];
+        if (e.needsAttach) {
+            attach(e);
+        } else if (!e.mover) {
+            switch (e.watch.check(*e.transform)) {
+                case PoseWatch::Change::None:
+                    break;
+                case PoseWatch::Change::Moved:
+                    if (e.body) {
+                        e.watch.capture(*e.transform, &e.body->transform());
+                        e.body->dirty = true;  // its place in the body's shape changed
+                    } else if (!e.needsBuild) {
+                        moveStatic(e);
+                    }
+                    break;
+                case PoseWatch::Change::Reparented:
+                    attach(e);
+                    break;
+            }
+        }
+        if (!e.body && e.needsBuild) buildStatic(e);
+    }
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        BodyEntry& b = *bodies_[i];
+        if (b.dirty)
+            rebuildBody(b);
+        else
+            syncBodyPose(b);
+    }
+    dirty_ = false;
+    seenChanges_ = changes;
+    syncing_ = false;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,53 @@
+#include "game/targets/Enemey.h"
+
+#include "engine/core/Runtime.h"
+#include "game/flow/enemeymoniter.h"
+#include "game/flow/sfx.h"
+#include "game/targets/Hits.h"
+#include "game/targets/RouteFollowing.h"
+
+void Enemey::describe(engine::Schema<Enemey>& s) {
+    s.field("target", &Enemey::target).required();
+    s.field("Enemeyspeed", &Enemey::Enemeyspeed);
+    s.field("bloodeffect", &Enemey::bloodeffect).required();
+    s.field("skulleffect", &Enemey::skulleffect).required();
+    s.field("enemey", &Enemey::enemey);
+    s.field("Ragdoll", &Enemey::Ragdoll);
+    s.field("rotationspeed", &Enemey::rotationspeed);
+    s.method("kill", &Enemey::kill);
+}
+
+void Enemey::start() {
+    Enemeyspeed = engine::random().range(1.f, 2.f);
+    m_rigidbody = engine::Ref<engine::Rigidbody>(getComponent<engine::Rigidbody>());
+}
+
+void Enemey::update() {
+    followRoute(gameObject(), m_rigidbody.get(), target, current, Enemeyspeed, {.facePoint = true});
+}
+
+void Enemey::kill() {
+    engine::log().info("dead");
+    enemeymoniter::enemiesLeft -= 1;
+    gameObject().setActive(false);
+    enemeymoniter::iskilled = true;
+    if (sfx* player = sfx::instance.get()) player->enemeydamage();
+}
+
+void Enemey::lethalTouch(engine::Collider& other) {
+    kill();
+    spawnAtHit(skulleffect, other);
+    bleed(bloodeffect, other);
+}
+
+void Enemey::onTriggerEnter(engine::Collider& other) {
+    if (other.compareTag("Bullet")) {
+        kill();
+        stopBody(other);
+        engine::runtime().destroy(other.gameObject(), 0.5);
+        spawnAtHit(skulleffect, other);
+        bleed(bloodeffect, other);
+    }
+    if (other.compareTag("deadlyroll")) lethalTouch(other);
+    if (other.compareTag("redrod")) lethalTouch(other);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// What the targets do to whatever entered them: copies of effects at the hit point, and the
+// bullet brought to a stop.
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+
+/// A copy of `effect` at the pose of the entering collider's object; null when `effect` is unset.
+engine::GameObject* spawnAtHit(const engine::Ref<engine::GameObject>& effect,
+                               const engine::Collider& entering);
+/// A copy of `original` at a world pose; null when `original` is unset.
+engine::GameObject* spawnAt(const engine::Ref<engine::GameObject>& original, engine::Vec3 position,
+                            engine::Quat rotation);
+/// Zero velocity for the rigid body of the entering collider's object, when it has one.
+void stopBody(const engine::Collider& entering);
+/// Spawns `blood` at the hit point and removes the copy a second later.
+void bleed(const engine::Ref<engine::GameObject>& blood, const engine::Collider& entering);

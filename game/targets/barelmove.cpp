@@ -1,0 +1,13 @@
+#include "game/targets/barelmove.h"
+
+#include "game/targets/RouteFollowing.h"
+
+void barelmove::describe(engine::Schema<barelmove>& s) {
+    s.field("target", &barelmove::target).required();
+    s.field("Enemeyspeed", &barelmove::Enemeyspeed);
+}
+
+void barelmove::update() {
+    followRoute(gameObject(), getComponent<engine::Rigidbody>(), target, current, Enemeyspeed,
+                {.facePoint = false});
+}

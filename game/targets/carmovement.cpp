@@ -1,0 +1,13 @@
+#include "game/targets/carmovement.h"
+
+#include "game/targets/RouteFollowing.h"
+
+void carmovement::describe(engine::Schema<carmovement>& s) {
+    s.field("target", &carmovement::target).required();
+    s.field("speed", &carmovement::speed);
+}
+
+void carmovement::update() {
+    followRoute(gameObject(), getComponent<engine::Rigidbody>(), target, current, speed,
+                {.facePoint = false});
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+/// An enemy that stands still and dies like a walking one.
+class idleenemey : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> bloodeffect;
+    engine::Ref<engine::GameObject> skulleffect;
+    engine::Ref<engine::GameObject> idleragdoll;
+
+    static void describe(engine::Schema<idleenemey>& s);
+    void onTriggerEnter(engine::Collider& other) override;
+
+    void idlekill();
+
+  private:
+    void lethalTouch(engine::Collider& other);
+};

@@ -1,0 +1,44 @@
+#include "game/targets/innocentrun.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "game/flow/sfx.h"
+#include "game/targets/Hits.h"
+#include "game/targets/RouteFollowing.h"
+#include "game/targets/innocent.h"
+
+void innocentrun::describe(engine::Schema<innocentrun>& s) {
+    s.field("target", &innocentrun::target).required();
+    s.field("plaspeed", &innocentrun::plaspeed);
+    s.field("Ragdoll", &innocentrun::Ragdoll).required();
+    s.field("bloodeffect", &innocentrun::bloodeffect).required();
+    s.field("innokill", &innocentrun::innokill).required();
+    s.field("pla", &innocentrun::pla);
+    s.field("rotationspeed", &innocentrun::rotationspeed);
+    s.method("kill", &innocentrun::kill);
+}
+
+void innocentrun::start() {
+    innocent::isinnokill = false;
+}
+
+void innocentrun::update() {
+    followRoute(gameObject(), getComponent<engine::Rigidbody>(), target, current, plaspeed,
+                {.facePoint = true});
+}
+
+void innocentrun::kill() {
+    engine::log().info("dead");
+    gameObject().setActive(false);
+    if (sfx* player = sfx::instance.get()) player->enemeydamage();
+    spawnAt(Ragdoll, transform().position(), transform().rotation());
+}
+
+void innocentrun::onTriggerEnter(engine::Collider& other) {
+    if (!other.compareTag("Bullet")) return;
+    kill();
+    innocent::isinnokill = true;
+    stopBody(other);
+    spawnAtHit(innokill, other);
+    bleed(bloodeffect, other);
+}

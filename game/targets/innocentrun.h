@@ -1,0 +1,31 @@
+#pragma once
+#include <vector>
+
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/Animator.h"
+
+/// A bystander who runs a route; shooting one loses the level like any innocent.
+class innocentrun : public engine::Component {
+  public:
+    static inline bool isDestroyed = false;
+
+    std::vector<engine::Ref<engine::GameObject>> target;
+    float plaspeed = 0.f;
+    engine::Ref<engine::GameObject> Ragdoll;
+    engine::Ref<engine::GameObject> bloodeffect;
+    engine::Ref<engine::GameObject> innokill;
+    engine::Ref<engine::Animator> pla;
+    float rotationspeed = 0.f;
+
+    static void describe(engine::Schema<innocentrun>& s);
+    void start() override;
+    void update() override;
+    void onTriggerEnter(engine::Collider& other) override;
+
+    void kill();
+
+  private:
+    int current = 0;
+};

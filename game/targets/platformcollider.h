@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+/// A platform that only an explosion breaks.
+class platformcollider : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> broken;
+
+    static void describe(engine::Schema<platformcollider>& s);
+
+    void broke();
+};

@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/content/Schema.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+
+/// A rope that holds a ball up until it is shot.
+class ropedestroy : public engine::Component {
+  public:
+    engine::Ref<engine::Rigidbody> ball;
+    engine::Ref<engine::GameObject> rope;
+
+    static void describe(engine::Schema<ropedestroy>& s);
+    void start() override;
+    void onTriggerEnter(engine::Collider& other) override;
+};

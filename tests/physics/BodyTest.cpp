@@ -1,0 +1,151 @@
+#include <cmath>
+
+#include "tests/physics/PhysicsScene.h"
+
+using namespace engine;
+
+namespace {
+
+using BodyTest = test::PhysicsScene;
+
+TEST_F(BodyTest, AFallingBoxComesToRestOnTheFloorAndSleeps) {
+    floor();
+    GameObject& crate = box("Crate", {0, 4, 0}, {1, 1, 1});
+    crate.transform().setEulerAngles({0, 20, 0});
+    Rigidbody& rb = body(crate);
+    w.advance(0.5);
+    EXPECT_LT(rb.velocity().y, -3.f) << "it falls";
+    w.advance(3.5);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(crate.transform().position().x, 0.f, 0.02f);
+    EXPECT_LT(glm::length(rb.velocity()), 0.05f);
+    EXPECT_NEAR(crate.transform().eulerAngles().y, 20.f, 0.5f);
+    w.advance(3.0);
+    EXPECT_TRUE(rb.isSleeping());
+}
+
+TEST_F(BodyTest, GravityCanBeSwitchedAtAnyTime) {
+    GameObject& ball = sphere("Ball", {0, 10, 0}, 0.5f);
+    Rigidbody& rb = body(ball, false);
+    w.advance(1.0);
+    EXPECT_FLOAT_EQ(ball.transform().position().y, 10.f);
+    rb.setUseGravity(true);
+    w.advance(0.5);
+    const float fallen = 10.f - ball.transform().position().y;
+    EXPECT_NEAR(fallen, 0.5f * 9.81f * 0.25f, 0.15f);
+    rb.setUseGravity(false);
+    const Vec3 v = rb.velocity();
+    w.advance(0.5);
+    EXPECT_NEAR(rb.velocity().y, v.y, 1e-3f) << "no more pull once switched off";
+}
+
+TEST_F(BodyTest, VelocitySetAtCreationIsKeptAndReadBack) {
+    GameObject& puck = sphere("Puck", {0, 0, 0}, 0.25f);
+    Rigidbody& rb = body(puck, false);
+    rb.setVelocity({3, 0, -1});
+    EXPECT_EQ(rb.velocity(), Vec3(3, 0, -1));
+    w.advance(1.0);
+    EXPECT_NEAR(puck.transform().position().x, 3.f, 1e-3f);
+    EXPECT_NEAR(puck.transform().position().z, -1.f, 1e-3f);
+    EXPECT_NEAR(rb.velocity().x, 3.f, 1e-4f);
+}
+
+TEST_F(BodyTest, AnExplosionPushesBodiesInsideItsRadiusAwayForOneStepAndNothingBeyond) {
+    const Vec3 centre(0, 0, 0);
+    GameObject& mid = sphere("Mid", {0, 0, 3}, 0.5f);
+    GameObject& far = sphere("Far", {-6, 0, 0}, 0.5f);
+    Rigidbody& midRb = body(mid, false);
+    Rigidbody& farRb = body(far, false);
+    w.step();
+    // Made now, like the pieces of a box broken by the same explosion.
+    GameObject& near = sphere("Near", {1.5f, 0, 0}, 0.5f);
+    Rigidbody& nearRb = body(near, false);
+    for (Rigidbody* rb : {&nearRb, &midRb, &farRb}) rb->addExplosionForce(100.f, centre, 5.f);
+    w.step();
+    // force x (1 - distance to the nearest point / radius) / mass x one step of 0.02 s
+    EXPECT_NEAR(nearRb.velocity().x, 100.f * (1.f - 1.f / 5.f) * 0.02f, 1e-3f);
+    EXPECT_NEAR(midRb.velocity().z, 100.f * (1.f - 2.5f / 5.f) * 0.02f, 1e-3f);
+    EXPECT_NEAR(nearRb.velocity().y, 0.f, 1e-5f);
+    EXPECT_EQ(farRb.velocity(), Vec3(0.f));
+    EXPECT_EQ(far.transform().position(), Vec3(-6, 0, 0));
+    const Vec3 after = nearRb.velocity();
+    w.step(5);
+    EXPECT_NEAR(glm::distance(nearRb.velocity(), after), 0.f, 1e-5f) << "a force for one step only";
+}
+
+TEST_F(BodyTest, TheUpwardsModifierLiftsWhatTheExplosionThrows) {
+    GameObject& crate = sphere("Crate", {2, 0, 0}, 0.5f);
+    Rigidbody& rb = body(crate, false);
+    rb.addExplosionForce(100.f, {0, 0, 0}, 5.f, 1.f);
+    w.step();
+    EXPECT_GT(rb.velocity().x, 0.f);
+    EXPECT_NEAR(rb.velocity().y / rb.velocity().x, 0.5f, 1e-3f) << "pushed from one unit below";
+}
+
+TEST_F(BodyTest, DestroyingTheRigidbodyLeavesTheObjectWhereItIs) {
+    GameObject& crate = box("Crate", {0, 5, 0}, {1, 1, 1});
+    Rigidbody& rb = body(crate);
+    w.advance(0.4);
+    w.rt().destroy(rb);
+    w.step();
+    const Vec3 stopped = crate.transform().position();
+    EXPECT_LT(stopped.y, 5.f);
+    w.advance(1.0);
+    EXPECT_EQ(crate.transform().position(), stopped);
+    // Its collider stays, now static: a ball dropped on it comes to rest on top.
+    GameObject& ball = sphere("Ball", stopped + Vec3(0, 2, 0), 0.25f);
+    body(ball);
+    w.advance(2.0);
+    EXPECT_NEAR(ball.transform().position().y, stopped.y + 0.75f, 0.03f);
+}
+
+TEST_F(BodyTest, ABoxAsleepOnAPlatformFallsWhenThePlatformGoes) {
+    GameObject& platform = box("Platform", {0, -0.5f, 0}, {4, 1, 4});
+    GameObject& crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Rigidbody& rb = body(crate);
+    w.advance(3.0);
+    ASSERT_TRUE(rb.isSleeping());
+    platform.setActive(false);
+    w.advance(0.5);
+    EXPECT_LT(crate.transform().position().y, -0.5f);
+}
+
+TEST_F(BodyTest, AKinematicBodyPushesDynamicOnesAndIsNotPushedBack) {
+    floor();
+    GameObject& crate = box("Crate", {2, 0.5f, 0}, {1, 1, 1});
+    body(crate);
+    GameObject& plough = box("Plough", {0, 0.5f, 0}, {0.5f, 1, 3});
+    Rigidbody& rb = body(plough, false, true);
+    drive(plough,
+          [&rb](float dt) { rb.movePosition(rb.transform().position() + Vec3(2, 0, 0) * dt); });
+    w.advance(2.0);
+    EXPECT_NEAR(plough.transform().position().x, 4.f, 0.05f);
+    EXPECT_GT(crate.transform().position().x, 4.5f);
+}
+
+TEST_F(BodyTest, DragSlowsABodyStepByStep) {
+    GameObject& puck = sphere("Puck", {0, 0, 0}, 0.25f);
+    Rigidbody& rb = body(puck, false);
+    rb.setDrag(1.f);
+    rb.setVelocity({10, 0, 0});
+    w.advance(1.0);
+    EXPECT_NEAR(rb.velocity().x, 10.f / std::pow(1.02f, 50.f), 0.02f);
+}
+
+TEST_F(BodyTest, BodiesCanBeAddedTurnedKinematicAndBackAtRunTime) {
+    GameObject& crate = box("Crate", {0, 10, 0}, {1, 1, 1});
+    w.step(5);
+    EXPECT_EQ(crate.transform().position().y, 10.f) << "a collider alone is static";
+    Rigidbody& rb = crate.addComponent<Rigidbody>();
+    w.advance(0.5);
+    const float y = crate.transform().position().y;
+    EXPECT_LT(y, 9.f);
+    rb.setKinematic(true);
+    w.advance(0.5);
+    EXPECT_EQ(crate.transform().position().y, y) << "kinematic bodies stay where they are put";
+    rb.setKinematic(false);
+    w.advance(0.3);
+    EXPECT_LT(crate.transform().position().y, y);
+}
+
+}  // namespace
