@@ -7,6 +7,8 @@ void PoseWatch::capture(const Transform& t, const Transform* stop) {
     stop_ = stop;
     for (const Transform* p = &t; p && p != stop; p = p->parent())
         chain_.push_back({p, p->version()});
+    single_ = chain_.size() == 1;
+    if (single_) head_ = chain_.front();
 }
 
 PoseWatch::Change PoseWatch::checkChain(const Transform& t) const {
