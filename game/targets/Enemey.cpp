@@ -1,8 +1,6 @@
 #include "game/targets/Enemey.h"
 
 #include "engine/core/Runtime.h"
-#include "game/flow/enemeymoniter.h"
-#include "game/flow/sfx.h"
 #include "game/targets/Hits.h"
 #include "game/targets/RouteFollowing.h"
 
@@ -27,27 +25,11 @@ void Enemey::update() {
 }
 
 void Enemey::kill() {
-    engine::log().info("dead");
-    enemeymoniter::enemiesLeft -= 1;
-    gameObject().setActive(false);
-    enemeymoniter::iskilled = true;
-    if (sfx* player = sfx::instance.get()) player->enemeydamage();
-}
-
-void Enemey::lethalTouch(engine::Collider& other) {
-    kill();
-    spawnAtHit(skulleffect, other);
-    bleed(bloodeffect, other);
+    killEnemy(gameObject());
 }
 
 void Enemey::onTriggerEnter(engine::Collider& other) {
-    if (other.compareTag("Bullet")) {
-        kill();
-        stopBody(other);
-        engine::runtime().destroy(other.gameObject(), 0.5);
-        spawnAtHit(skulleffect, other);
-        bleed(bloodeffect, other);
-    }
-    if (other.compareTag("deadlyroll")) lethalTouch(other);
-    if (other.compareTag("redrod")) lethalTouch(other);
+    if (isLethalToBodies(other))
+        bodyHit(
+            other, [this] { kill(); }, skulleffect, bloodeffect);
 }

@@ -28,8 +28,6 @@ class Enemey : public engine::Component {
     void kill();
 
   private:
-    void lethalTouch(engine::Collider& other);
-
     int current = 0;
     engine::Ref<engine::Rigidbody> m_rigidbody;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/flow/enemeymoniter.h"
+#include "game/flow/sfx.h"
 
 engine::GameObject* spawnAt(const engine::Ref<engine::GameObject>& original, engine::Vec3 position,
                             engine::Quat rotation) {
@@ -23,4 +25,29 @@ void stopBody(const engine::Collider& entering) {
 void bleed(const engine::Ref<engine::GameObject>& blood, const engine::Collider& entering) {
     if (engine::GameObject* copy = spawnAtHit(blood, entering))
         engine::runtime().destroy(*copy, 1.0);
+}
+
+void killEnemy(engine::GameObject& enemy) {
+    engine::log().info("dead");
+    enemeymoniter::enemiesLeft -= 1;
+    enemy.setActive(false);
+    enemeymoniter::iskilled = true;
+    if (sfx* player = sfx::instance.get()) player->enemeydamage();
+}
+
+bool isLethalToBodies(const engine::Collider& entering) {
+    return entering.compareTag("Bullet") || entering.compareTag("deadlyroll") ||
+           entering.compareTag("redrod");
+}
+
+void bodyHit(const engine::Collider& entering, const std::function<void()>& kill,
+             const engine::Ref<engine::GameObject>& skull,
+             const engine::Ref<engine::GameObject>& blood) {
+    kill();
+    if (entering.compareTag("Bullet")) {
+        stopBody(entering);
+        engine::runtime().destroy(entering.gameObject(), 0.5);
+    }
+    spawnAtHit(skull, entering);
+    bleed(blood, entering);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the targets do to whatever entered them: copies of effects at the hit point, and the
 // bullet brought to a stop.
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 
@@ -14,3 +16,13 @@ engine::GameObject* spawnAt(const engine::Ref<engine::GameObject>& original, eng
 void stopBody(const engine::Collider& entering);
 /// Spawns `blood` at the hit point and removes the copy a second later.
 void bleed(const engine::Ref<engine::GameObject>& blood, const engine::Collider& entering);
+
+/// The kill of a walking or standing enemy: counted, its object deactivated, the damage heard.
+void killEnemy(engine::GameObject& enemy);
+/// Tags that kill an enemy's body on entry.
+bool isLethalToBodies(const engine::Collider& entering);
+/// A lethal entry into an enemy's body: `kill`, then the skull and the passing blood at the hit
+/// point; a bullet is stopped and removed half a second later.
+void bodyHit(const engine::Collider& entering, const std::function<void()>& kill,
+             const engine::Ref<engine::GameObject>& skull,
+             const engine::Ref<engine::GameObject>& blood);

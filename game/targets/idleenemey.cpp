@@ -2,8 +2,6 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
-#include "game/flow/enemeymoniter.h"
-#include "game/flow/sfx.h"
 #include "game/targets/Hits.h"
 
 void idleenemey::describe(engine::Schema<idleenemey>& s) {
@@ -14,28 +12,12 @@ void idleenemey::describe(engine::Schema<idleenemey>& s) {
 }
 
 void idleenemey::idlekill() {
-    engine::log().info("dead");
-    enemeymoniter::enemiesLeft -= 1;
-    gameObject().setActive(false);
-    enemeymoniter::iskilled = true;
-    if (sfx* player = sfx::instance.get()) player->enemeydamage();
-}
-
-void idleenemey::lethalTouch(engine::Collider& other) {
-    idlekill();
-    spawnAtHit(skulleffect, other);
-    bleed(bloodeffect, other);
+    killEnemy(gameObject());
 }
 
 void idleenemey::onTriggerEnter(engine::Collider& other) {
-    if (other.compareTag("Bullet")) {
-        engine::log().error("碰撞到子弹");
-        idlekill();
-        stopBody(other);
-        engine::runtime().destroy(other.gameObject(), 0.5);
-        spawnAtHit(skulleffect, other);
-        bleed(bloodeffect, other);
-    }
-    if (other.compareTag("deadlyroll")) lethalTouch(other);
-    if (other.compareTag("redrod")) lethalTouch(other);
+    if (!isLethalToBodies(other)) return;
+    if (other.compareTag("Bullet")) engine::log().error("碰撞到子弹");
+    bodyHit(
+        other, [this] { idlekill(); }, skulleffect, bloodeffect);
 }
