@@ -12,6 +12,7 @@
 
 #include "app/Setup.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/Window.h"
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/ScriptedInput.h"
@@ -87,6 +88,7 @@ void measure(benchmark::State& state, bool scoped) {
         engine::scriptedInput().release();
         level->frames(240);
     }
+    state.SetLabel(level->backend->window().glDescription());
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p99_ms"] = percentile(ms, 0.99);
     state.counters["frames"] = double(ms.size());

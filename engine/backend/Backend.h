@@ -46,6 +46,7 @@ class Backend {
     /// Writes the last drawn frame as a PNG file.
     bool saveScreenshot(const std::filesystem::path& file, std::string& error) const;
 
+    /// The window and the renderer drawing into it.
     Window& window() { return *window_; }
     Renderer& renderer() { return *renderer_; }
     /// The audio output, or null when none could be opened.

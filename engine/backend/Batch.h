@@ -17,6 +17,7 @@ struct BatchVertex {
 /// bound at the time of the flush (position at attribute 0, uv at 1, colour at 2).
 class Batch {
   public:
+    /// Sets up the vertex buffer; needs a current GL context.
     Batch();
 
     /// Continues with `texture`; triangles gathered for another texture are drawn first.

@@ -31,6 +31,7 @@ class Name {
     GLuint id_ = 0;
 };
 
+/// Deleters of the GL object kinds, for `Name`.
 void deleteBuffer(GLuint id);
 void deleteVertexArray(GLuint id);
 void deleteTexture(GLuint id);

@@ -23,6 +23,7 @@ struct AtlasGlyph {
 /// white with the glyph's coverage as alpha; advances and line metrics are remembered too.
 class GlyphCache {
   public:
+    /// An empty atlas for `font`, which must outlive the cache.
     explicit GlyphCache(Font& font);
 
     /// Horizontal advance of `code` at `pixelSize`.

@@ -27,6 +27,7 @@ class Renderer {
     /// Changes the screen size.
     void resize(glm::ivec2 size);
 
+    /// The offscreen picture of the last frame, and the two halves that draw it.
     const RenderTarget& target() const { return *target_; }
     SceneRenderer& scene() { return *scene_; }
     UiRenderer& ui() { return *ui_; }

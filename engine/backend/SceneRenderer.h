@@ -16,6 +16,7 @@ class Runtime;
 /// the camera's background, lit meshes with fog, then sprites, trails and particle bursts.
 class SceneRenderer {
   public:
+    /// Uploads the built-in meshes; the arguments must outlive the renderer.
     SceneRenderer(Shaders& shaders, Batch& batch, TextureCache& textures);
 
     /// Draws every enabled camera of `runtime` into the bound framebuffer of `size` pixels.

@@ -12,6 +12,7 @@ namespace engine {
 /// GL textures of sprites, read from their files on first use and kept while the sprite lives.
 class TextureCache {
   public:
+    /// Makes the white texture; needs a current GL context.
     TextureCache();
 
     /// The texture of `sprite` (rows from the top of the picture at v = 0); a plain white

@@ -2,11 +2,28 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "engine/backend/Gl.h"
 
 namespace engine {
 
+namespace {
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+    // Without a display server SDL would fall back to its offscreen driver (and print the
+    // complaints of the drivers it tried); a driver asked for by name is still honoured.
+    if (!isSet("SDL_VIDEODRIVER") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;

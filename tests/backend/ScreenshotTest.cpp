@@ -1,0 +1,350 @@
+// The command's screenshot mode under Xvfb, checked picture by picture, and its fallback when
+// there is no display at all.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "engine/Engine.h"
+#include "engine/content/Content.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/media/Camera.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/EventSystem.h"
+#include "game/Game.h"
+#include "tests/support/World.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 1280, H = 720;
+
+struct Result {
+    int code;
+    std::string out;  // standard output and error together
+};
+
+Result run(const std::string& command) {
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+using Rgb = glm::ivec3;
+
+/// A screenshot, addressed in screen pixels (origin bottom left, y up) like the game.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    Rgb at(Vec2 p) const {
+        const int x = std::clamp(int(std::floor(p.x)), 0, width - 1);
+        const int row = std::clamp(height - 1 - int(std::floor(p.y)), 0, height - 1);
+        const std::uint8_t* c = &rgb[(std::size_t(row) * std::size_t(width) + std::size_t(x)) * 3];
+        return {c[0], c[1], c[2]};
+    }
+};
+
+Rgb bytes(Color c) {
+    return Rgb(glm::round(Vec3(c) * 255.f));
+}
+
+bool near(Rgb a, Rgb b, int tolerance) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), Rgb(tolerance)));
+}
+
+::testing::AssertionResult isColor(const Picture& pic, Vec2 p, Rgb expected, int tolerance = 3) {
+    const Rgb got = pic.at(p);
+    if (near(got, expected, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "at (" << p.x << ", " << p.y << "): (" << got.x << ", " << got.y << ", " << got.z
+           << "), expected (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+
+/// The same run headless in this process, to ask where things are on the screen: same
+/// content, seed, step, frames and input script as the pictured run.
+struct Layout {
+    Runtime rt;
+
+    Layout(const std::string& scene, const std::filesystem::path& input, int frames) {
+        resetGameState();
+        installEngine(rt, test::World::contentDir());
+        installGame(rt);
+        rt.random().setSeed(1);
+        if (!content().attach()) throw std::runtime_error("content did not load");
+        app().setScreenSize(W, H);
+        if (!input.empty())
+            if (auto error = scriptedInput().load(input)) throw std::runtime_error(*error);
+        if (scene.find_first_not_of("0123456789") == std::string::npos)
+            rt.scenes().load(std::stoi(scene));
+        else
+            rt.scenes().loadFile(scene);
+        for (int i = 0; i < frames; ++i) rt.frame(1.0 / 120.0);
+    }
+    ~Layout() { resetGameState(); }
+
+    GameObject& at(const std::string& path) const {
+        GameObject* o = rt.findPath(path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+    Rect rect(const std::string& path) const { return eventSystem().screenRect(at(path)); }
+    Vec2 project(const std::string& cameraPath, Vec3 world) const {
+        return Vec2(at(cameraPath).getComponent<Camera>()->worldToScreenPoint(world, {W, H}));
+    }
+};
+
+struct ScreenshotTest : ::testing::Test {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("longshot-shot-" + std::to_string(::getpid()));
+    std::filesystem::path tap = dir / "tap.input";
+    const std::string fixture = (test::World::fixturesDir() / "backend/scope_view.json").string();
+
+    void SetUp() override {
+        if (run("command -v xvfb-run").code != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (./run installs it)";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        // The first press only takes the level's briefing away.
+        std::ofstream(tap) << "0.1 press 900 200\n0.15 release\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    /// Runs `longshot play <args> --screenshot` in a virtual display and reads the picture.
+    Picture shoot(const std::string& args) {
+        const auto file = dir / ("shot" + std::to_string(shots_++) + ".png");
+        // Start looking for a free display at a number of this process's own, so that tests
+        // running side by side do not race for the same one.
+        const std::string display = std::to_string(100 + ::getpid() % 30000);
+        const Result r = run("xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' " +
+                             LONGSHOT_BINARY + " play " + args + " --data-dir " +
+                             (dir / "data").string() + " --screenshot " + file.string());
+        EXPECT_EQ(r.code, 0) << r.out;
+        Picture pic;
+        int channels = 0;
+        if (std::uint8_t* data = stbi_load(file.c_str(), &pic.width, &pic.height, &channels, 3)) {
+            pic.rgb.assign(data, data + std::size_t(pic.width) * std::size_t(pic.height) * 3);
+            stbi_image_free(data);
+        }
+        EXPECT_EQ(pic.width, W) << r.out;
+        EXPECT_EQ(pic.height, H);
+        return pic;
+    }
+
+  private:
+    int shots_ = 0;
+};
+
+/// The ink of a line of `count` characters in `rect`, cut into one cell per character, each
+/// cropped to its own ink and scaled to a common grid: every cell must hold some ink, and no
+/// two may look alike (missing-glyph boxes all do).
+void expectDistinctGlyphs(const Picture& pic, const Rect& rect, int count, Rgb ink) {
+    const auto inked = [&](Vec2 p) { return near(pic.at(p), ink, 60); };
+    const auto bounds = [&](Vec2 from, Vec2 to) {
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (float y = from.y; y < to.y; ++y)
+            for (float x = from.x; x < to.x; ++x)
+                if (inked({x, y})) {
+                    lo = glm::min(lo, Vec2(x, y));
+                    hi = glm::max(hi, Vec2(x, y) + 1.f);
+                }
+        return Rect{lo, hi};
+    };
+    const Rect line = bounds(rect.min, rect.max);
+    ASSERT_LT(line.min.x, line.max.x) << "no ink of the text colour in the label's rect";
+    constexpr int grid = 24;
+    std::vector<std::vector<bool>> cells;
+    const float cellWidth = line.size().x / float(count);
+    for (int c = 0; c < count; ++c) {
+        const Rect cell = bounds({line.min.x + cellWidth * float(c), line.min.y},
+                                 {line.min.x + cellWidth * float(c + 1), line.max.y});
+        ASSERT_LT(cell.min.x, cell.max.x) << "character " << c << " has no ink";
+        std::vector<bool> mask;
+        int on = 0;
+        for (int y = 0; y < grid; ++y)
+            for (int x = 0; x < grid; ++x) {
+                mask.push_back(inked(cell.min + (Vec2(x, y) + 0.5f) / float(grid) * cell.size()));
+                on += mask.back();
+            }
+        EXPECT_LT(on, grid * grid * 3 / 4) << "character " << c << " is a filled block";
+        cells.push_back(std::move(mask));
+    }
+    for (std::size_t a = 0; a < cells.size(); ++a)
+        for (std::size_t b = a + 1; b < cells.size(); ++b) {
+            int differ = 0;
+            for (std::size_t i = 0; i < cells[a].size(); ++i) differ += cells[a][i] != cells[b][i];
+            EXPECT_GT(differ, grid * grid / 8)
+                << "characters " << a << " and " << b << " look alike";
+        }
+}
+
+TEST_F(ScreenshotTest, TheMenuShowsItsChineseTextsAsGlyphsOnItsButtons) {
+    const Picture pic = shoot("--scene 1 --frames 10");
+    const Layout menu("1", {}, 10);
+    EXPECT_TRUE(isColor(pic, {100, 400}, bytes(Color(0.12f, 0.16f, 0.24f, 1)), 2))
+        << "the camera's background";
+    const Rect button = menu.rect("Canvas/StartButton");
+    EXPECT_TRUE(isColor(pic, button.min + Vec2(4), bytes(Color(0.85f, 0.25f, 0.2f, 1))));
+    EXPECT_TRUE(isColor(pic, button.max - Vec2(4), bytes(Color(0.85f, 0.25f, 0.2f, 1))));
+    EXPECT_TRUE(isColor(pic, button.min - Vec2(4), bytes(Color(0.12f, 0.16f, 0.24f, 1)), 2))
+        << "the button ends at its rect";
+    {
+        SCOPED_TRACE("title 远射狙击");
+        expectDistinctGlyphs(pic, menu.rect("Canvas/Title"), 4, Rgb(255));
+    }
+    {
+        SCOPED_TRACE("button label 开始游戏");
+        expectDistinctGlyphs(pic, menu.rect("Canvas/StartButton/Label"), 4, Rgb(255));
+    }
+}
+
+TEST_F(ScreenshotTest, TheLevelIsDrawnInManyColoursWithItsMeshesOverTheBackground) {
+    const Picture pic = shoot("--scene 2 --frames 60 --input " + tap.string());
+    const Layout level("2", tap, 60);
+
+    std::map<int, int> histogram;
+    for (std::size_t i = 0; i < pic.rgb.size(); i += 3)
+        ++histogram[(pic.rgb[i] >> 4) << 8 | (pic.rgb[i + 1] >> 4) << 4 | pic.rgb[i + 2] >> 4];
+    int colours = 0, largest = 0;
+    for (const auto& [colour, n] : histogram) {
+        colours += n >= W * H / 1000;
+        largest = std::max(largest, n);
+    }
+    EXPECT_GE(colours, 6);
+    EXPECT_LT(double(largest) / (W * H), 0.85) << "one colour fills the picture";
+
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    int seen = 0, drawn = 0;
+    for (const MeshRenderer* m : level.rt.findObjectsOfType<MeshRenderer>()) {
+        const Vec3 p = camera->worldToScreenPoint(m->worldBounds().center, {W, H});
+        if (p.z <= camera->nearClipPlane || p.x < 10 || p.x > W - 10 || p.y < 10 || p.y > H - 10)
+            continue;
+        ++seen;
+        drawn += !near(pic.at(Vec2(p)), bytes(camera->backgroundColor), 20);
+    }
+    EXPECT_GE(seen, 3);
+    EXPECT_GE(drawn * 10, seen * 7) << drawn << " of " << seen << " meshes in view show";
+}
+
+TEST_F(ScreenshotTest, InTheLevelAHeldPressBringsUpTheRiflesScopeAndZoom) {
+    const auto hold = dir / "hold.input";
+    std::ofstream(hold) << "0.1 press 900 200\n0.15 release\n1.0 press 640 360\n";
+    const Picture aiming = shoot("--scene 2 --frames 240 --input " + tap.string());
+    const Picture scoped = shoot("--scene 2 --frames 240 --input " + hold.string());
+    const Layout layout("2", hold, 240);
+    ASSERT_TRUE(layout.at("Rifle/RifleHUD/ScopeOverlay").activeInHierarchy());
+    EXPECT_LT(Camera::main()->fieldOfView, 20.f) << "the rifle zooms in";
+
+    const Rect lens = layout.rect("Rifle/RifleHUD/ScopeOverlay/Lens");
+    const Rect left = layout.rect("Rifle/RifleHUD/ScopeOverlay/Left");
+    const Vec2 c = lens.center(), half = lens.size() * 0.5f;
+    for (Vec2 p : {left.center(), c + Vec2(half.x * 0.97f, 0.f), c - Vec2(0.f, half.y * 0.97f)}) {
+        EXPECT_TRUE(isColor(scoped, p, Rgb(0), 16)) << "the dark bars and ring";
+        EXPECT_FALSE(isColor(aiming, p, Rgb(0), 16)) << "nothing dark there before the press";
+    }
+    const Vec2 view = c + half * 0.4f;
+    EXPECT_GT(std::max({scoped.at(view).x, scoped.at(view).y, scoped.at(view).z}), 60)
+        << "the level shows through the lens";
+    int crosshair = 0;
+    for (float x = c.x - half.x * 0.6f; x < c.x - half.x * 0.1f; ++x)
+        crosshair +=
+            std::max({scoped.at({x, c.y}).x, scoped.at({x, c.y}).y, scoped.at({x, c.y}).z}) < 40;
+    EXPECT_GT(crosshair, half.x * 0.4f) << "a dark line runs through the middle";
+}
+
+TEST_F(ScreenshotTest, TheScopeOverlayAppearsAfterAPressOverBothCamerasZoomedView) {
+    const Rgb briefing = bytes(Color(0.2f, 0.3f, 0.6f, 1));
+    const Picture before = shoot("--scene " + fixture + " --frames 40");
+    for (Vec2 p : {Vec2(20, 20), Vec2(1260, 700), Vec2(640, 600)})
+        EXPECT_TRUE(isColor(before, p, briefing)) << "the briefing covers everything";
+
+    const Picture pic = shoot("--scene " + fixture + " --frames 40 --input " + tap.string());
+    const Layout layout(fixture, tap, 40);
+    const Rgb black(0);
+    for (Vec2 p : {Vec2(20, 20), Vec2(1260, 700), Vec2(640 - 345, 360), Vec2(640 + 345, 360),
+                   Vec2(640, 360 + 345)})
+        EXPECT_TRUE(isColor(pic, p, black, 16)) << "the dark bars and ring";
+    const Rgb sky = pic.at({640 + 200, 360 + 200});
+    EXPECT_GT(sky.z, sky.x) << "the sky shows through the lens";
+    EXPECT_GT(sky.z, 150);
+
+    // The zoomed main camera: the target's front face spans its projection.
+    const float left = layout.project("Main Camera", {-0.5f, 1.5f, -0.5f}).x;
+    const float right = layout.project("Main Camera", {0.5f, 1.5f, -0.5f}).x;
+    EXPECT_GT(right - left, 250.f) << "at a field of view of 15 the box is wide";
+    const auto green = [](Rgb c) { return c.y > c.x + 60 && c.y > c.z + 60; };
+    const float row = 360 - 60;
+    int greenRun = 0, crosshair = 0;
+    for (float x = 300; x < 980; ++x) {
+        greenRun += green(pic.at({x, row}));
+        if (x >= left && x <= right &&
+            std::max({pic.at({x, row}).x, pic.at({x, row}).y, pic.at({x, row}).z}) < 40)
+            ++crosshair;
+    }
+    EXPECT_NEAR(greenRun, right - left, 8.f);
+    EXPECT_GE(crosshair, 1) << "the crosshair crosses the target";
+    EXPECT_LE(crosshair, 6);
+
+    // The weapon camera draws after the main one, over the target that is nearer in the world.
+    const Vec2 weapon = layout.project("WeaponCamera", {1.5f, 1.4f, 5.f});
+    const Rgb w = pic.at(weapon);
+    EXPECT_TRUE(w.z > 150 && w.x < 60 && w.y < 90)
+        << "(" << w.x << ", " << w.y << ", " << w.z << ") at " << weapon.x << ", " << weapon.y;
+}
+
+TEST_F(ScreenshotTest, ImagesAreFilledFromTheirOrigin) {
+    const Picture pic = shoot("--scene " + fixture + " --frames 40 --input " + tap.string());
+    const Layout layout(fixture, tap, 40);
+    const struct {
+        const char* path;
+        Vec2 filled, empty;
+    } cases[] = {
+        {"Canvas/Radial", {0.25f, 0.25f}, {0.75f, 0.25f}},  // a quarter: the bottom left
+        {"Canvas/Radial", {0.25f, 0.25f}, {0.25f, 0.75f}},
+        {"Canvas/Horizontal", {0.25f, 0.5f}, {0.75f, 0.5f}},  // a half: the left
+    };
+    for (const auto& c : cases) {
+        const Rect r = layout.rect(c.path);
+        EXPECT_TRUE(isColor(pic, r.min + c.filled * r.size(), Rgb(255))) << c.path;
+        EXPECT_TRUE(isColor(pic, r.min + c.empty * r.size(), Rgb(0), 16)) << c.path;
+    }
+}
+
+TEST_F(ScreenshotTest, WithoutADisplayPlaySaysSoOnceAndRunsHeadless) {
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") +
+                                LONGSHOT_BINARY + " play --frames 3 --data-dir " +
+                                (dir / "data").string();
+    const Result r = run(command);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("longshot play: no display", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find('\n'), r.out.find("; running headless\n") + 18) << r.out;
+    EXPECT_NE(r.out.find("\nscene 0 boot\n"), std::string::npos) << r.out;
+
+    const Result shot = run(command + " --screenshot " + (dir / "x.png").string());
+    EXPECT_EQ(shot.code, 1) << shot.out;
+    EXPECT_NE(shot.out.find("--screenshot cannot draw: no display"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+TEST_F(ScreenshotTest, AScreenshotNeedsFramesAndAWindow) {
+    for (const char* args :
+         {"play --screenshot a.png", "play --headless --frames 2 --screenshot a.png"}) {
+        const Result r = run(std::string(LONGSHOT_BINARY) + " " + args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.rfind("longshot: --screenshot", 0), 0u) << r.out;
+    }
+}
+
+}  // namespace
