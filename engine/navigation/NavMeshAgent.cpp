@@ -95,6 +95,10 @@ bool NavMeshAgent::setDestination(Vec3 target) {
                                            ": setDestination was given a point that is not finite");
         return false;
     }
+    // Asking again for the point already walked to keeps the path: restarting it every frame
+    // would leave it pending for ever and hide the arrival.
+    if (hasDestination_ && (hasPath() || pathPending()) && distance(destination_, target) < 1e-3f)
+        return true;
     destination_ = target;
     hasDestination_ = true;
     arrived_ = false;

@@ -1,6 +1,7 @@
 #include "game/targets/Module.h"
 
 #include "engine/content/Schema.h"
+#include "game/targets/AIWithCharacterController.h"
 #include "game/targets/Enemey.h"
 #include "game/targets/ExplosiveBarrel.h"
 #include "game/targets/barelmove.h"
@@ -25,6 +26,7 @@ void registerTargetComponents(engine::Registry& r) {
     engine::registerComponent<ropedestroy>(r, "ropedestroy");
     engine::registerComponent<barelmove>(r, "barelmove");
     engine::registerComponent<carmovement>(r, "carmovement");
+    engine::registerComponent<AIWithCharacterController>(r, "AIWithCharacterController");
 }
 
 void resetTargetState() {

@@ -100,6 +100,21 @@ TEST_F(NavigationTest, TheAgentsPathAndMeshPathAgree) {
     EXPECT_NEAR(a.remainingDistance(), path.length(), 0.3f);
 }
 
+TEST_F(NavigationTest, AskingEveryFrameForTheSameDestinationStillArrives) {
+    floor(30);
+    ASSERT_TRUE(mesh().build());
+    NavMeshAgent& a = agent("Walker", {-5, 0, 0});
+    a.setStoppingDistance(0.2f);
+    bool arrived = false;
+    for (int i = 0; i < 120 * 10 && !arrived; ++i) {
+        a.setDestination({5, 0, 0});
+        w.step();
+        arrived = !a.pathPending() && a.remainingDistance() <= a.stoppingDistance();
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_LT(glm::distance(a.transform().position(), Vec3(5, 0, 0)), 0.5f);
+}
+
 struct SampleCase {
     const char* name;
     Vec3 point;
