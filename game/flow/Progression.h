@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Runtime.h"
 
 /// Build indexes of the scene layout: boot, menu, then the levels in play order.
 inline constexpr int kBootScene = 0;
@@ -17,4 +18,14 @@ inline int nextLevelAfter(int current) {
 /// The level the start button enters for a stored value (absent: the first level).
 inline int levelToStart(int stored) {
     return stored > kLastLevel ? kFirstLevel : stored;
+}
+
+/// `level` when the build holds that scene; otherwise the first level, so that a campaign with
+/// scenes still to come never leaves the player stuck on a win panel or in the menu.
+inline int playableLevel(int level) {
+    const int count = int(engine::scenes().buildList().size());
+    if (level >= 0 && level < count) return level;
+    engine::log().warning("Level " + std::to_string(level) +
+                          " is not in this build; playing level " + std::to_string(kFirstLevel));
+    return kFirstLevel;
 }

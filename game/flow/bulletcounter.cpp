@@ -82,7 +82,7 @@ void bulletcounter::showAmmo() {
 void bulletcounter::nextlevel() {
     const int next = nextLevelAfter(engine::scenes().activeIndex());
     engine::store().setInt(kLevelKey, next);
-    engine::scenes().load(next);
+    engine::scenes().load(playableLevel(next));
 }
 
 void bulletcounter::retry() {

@@ -19,7 +19,8 @@ void levelloader::awake() {
 
 void levelloader::TapToStart() {
     if (Loading) Loading->setActive(true);
-    engine::scenes().load(levelToStart(engine::store().getInt(kLevelKey, kFirstLevel)));
+    engine::scenes().load(
+        playableLevel(levelToStart(engine::store().getInt(kLevelKey, kFirstLevel))));
 }
 
 void levelloader::PrivacyPolicy() {}

@@ -55,6 +55,18 @@ TEST_F(Progression, NextLevelStoresAndLoadsTheNextOne) {
     ASSERT_TRUE(w.waitForScene(3));
 }
 
+TEST_F(Progression, ALevelNotYetInTheBuildIsStoredButTheFirstLevelIsPlayed) {
+    const int last = int(w.rt().scenes().buildList().size()) - 1;
+    w.enter(last);
+    w.at("Level").getComponent<bulletcounter>()->nextlevel();
+    EXPECT_EQ(stored(), last + 1) << "progress follows the campaign's rule";
+    ASSERT_TRUE(w.waitForScene(2));
+    w.enter(1);
+    w.click("Canvas/StartButton");
+    EXPECT_TRUE(w.waitForScene(2)) << "the menu never gets stuck on a missing level";
+    EXPECT_EQ(stored(), last + 1);
+}
+
 TEST_F(Progression, RetryReloadsTheLevelAndBackToMainPassesThroughBootLeavingTheStoredLevel) {
     w.rt().store().setInt("level", 3);
     w.enter(2);
