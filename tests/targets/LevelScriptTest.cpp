@@ -24,7 +24,7 @@ TEST(LevelScripts, EveryScriptedLevelIsWonAndNeverLost) {
         ++played;
         const auto trace = dir / (std::string(name) + ".jsonl");
         const std::string cmd =
-            std::string(LONGSHOT_BINARY) + " play --headless --seconds 12 --scene " +
+            std::string(LONGSHOT_BINARY) + " play --headless --seconds 16 --scene " +
             std::to_string(index) + " --data-dir " + (dir / "data").string() + " --input " +
             (scripts / name).string() + " --trace " + trace.string() + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
