@@ -11,9 +11,12 @@ Runtime* gCurrent = nullptr;
 constexpr double kTimeEpsilon = 1e-7;
 const std::vector<GameObject*> kNoObjects;
 
-void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+/// `root` and its descendants, parents before children.
+template <class Node>
+void collectSubtree(Node& root, std::vector<Node*>& out) {
     out.push_back(&root);
-    for (Transform* child : root.transform().children()) collectSubtree(child->gameObject(), out);
+    for (Transform* child : root.transform().children())
+        collectSubtree<Node>(child->gameObject(), out);
 }
 }  // namespace
 
@@ -266,11 +269,7 @@ GameObject& Runtime::instantiate(const GameObject& original, Transform* parent) 
 GameObject& Runtime::instantiate(const GameObject& original, Vec3 position, Quat rotation,
                                  Transform* parent) {
     std::vector<const GameObject*> sources;
-    {
-        std::vector<GameObject*> tmp;
-        collectSubtree(const_cast<GameObject&>(original), tmp);
-        sources.assign(tmp.begin(), tmp.end());
-    }
+    collectSubtree(original, sources);
     RefRemap remap;
     std::vector<std::pair<Component*, const Component*>> pairs;
     std::unordered_map<const GameObject*, GameObject*> copies;
