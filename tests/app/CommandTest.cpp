@@ -154,9 +154,9 @@ TEST_F(CommandTest, AScriptedPressDragAndReleaseInALevelFiresAShot) {
 }
 
 TEST_F(CommandTest, SceneOutsideTheBuildListIsRefused) {
-    const Result r = run("play --headless --frames 2 --scene 9 --data-dir " + p("data"));
+    const Result r = run("play --headless --frames 2 --scene 40 --data-dir " + p("data"));
     EXPECT_NE(r.code, 0);
-    EXPECT_NE(r.out.find("build index 9 is not in the build list"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("build index 40 is not in the build list"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ TEST_F(Progression, NextLevelStoresAndLoadsTheNextOne) {
 }
 
 TEST_F(Progression, ALevelNotYetInTheBuildIsStoredButTheFirstLevelIsPlayed) {
+    // A build that holds only the first levels of the campaign.
+    auto list = w.rt().scenes().buildList();
+    list.resize(5);
+    w.rt().scenes().setBuildList(list);
     const int last = int(w.rt().scenes().buildList().size()) - 1;
     w.enter(last);
     w.at("Level").getComponent<bulletcounter>()->nextlevel();

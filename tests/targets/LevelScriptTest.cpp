@@ -24,7 +24,7 @@ TEST(LevelScripts, EveryScriptedLevelIsWonAndNeverLost) {
         ++played;
         const auto trace = dir / (std::string(name) + ".jsonl");
         const std::string cmd =
-            std::string(LONGSHOT_BINARY) + " play --headless --seconds 16 --scene " +
+            std::string(LONGSHOT_BINARY) + " play --headless --seconds 24 --scene " +
             std::to_string(index) + " --data-dir " + (dir / "data").string() + " --input " +
             (scripts / name).string() + " --trace " + trace.string() + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -38,7 +38,7 @@ TEST(LevelScripts, EveryScriptedLevelIsWonAndNeverLost) {
                   std::string::npos)
             << name;
     }
-    EXPECT_GE(played, 3);
+    EXPECT_EQ(played, 25) << "every level of the campaign has its winning script";
     std::filesystem::remove_all(dir);
 }
 
