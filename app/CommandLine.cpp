@@ -25,7 +25,8 @@ const char* usage() {
            "                     [--input FILE] [--trace FILE] [--data-dir DIR] [--editor-run] "
            "[--screen WxH]\n"
            "                     [--host none] [--content DIR] [--frames N --screenshot FILE.png]\n"
-           "       longshot validate [--content DIR]\n";
+           "       longshot validate [--content DIR]\n"
+           "       longshot bot [--scripts DIR] [--seconds S] [--seed N] [--content DIR]\n";
 }
 
 Options parseCommandLine(const std::vector<std::string>& args,
@@ -34,9 +35,11 @@ Options parseCommandLine(const std::vector<std::string>& args,
     Options o;
     o.command = args[0];
     o.content = defaultContent;
-    if (o.command != "play" && o.command != "validate")
+    o.scripts = defaultContent.parent_path() / "tests/levels";
+    if (o.command != "play" && o.command != "validate" && o.command != "bot")
         throw UsageError{"unknown command \"" + o.command + "\""};
     const bool play = o.command == "play";
+    const bool bot = o.command == "bot";
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&]() -> const std::string& {
@@ -45,6 +48,13 @@ Options parseCommandLine(const std::vector<std::string>& args,
         };
         if (flag == "--content") {
             o.content = value();
+        } else if (bot && flag == "--scripts") {
+            o.scripts = value();
+        } else if (bot && flag == "--seconds") {
+            o.seconds = number<double>(flag, value());
+            if (!(*o.seconds > 0)) throw UsageError{"--seconds must be positive"};
+        } else if (bot && flag == "--seed") {
+            o.seed = number<unsigned long long>(flag, value());
         } else if (!play) {
             throw UsageError{"unknown option \"" + flag + "\" for " + o.command};
         } else if (flag == "--scene") {

@@ -11,7 +11,7 @@ struct UsageError {
     std::string what;
 };
 
-/// Options shared by every subcommand and those of `play`.
+/// Options shared by every subcommand, those of `play` and those of `bot`.
 struct Options {
     std::string command;
     std::filesystem::path content;
@@ -31,6 +31,9 @@ struct Options {
     int screenWidth = 1280;
     int screenHeight = 720;
     std::string host = "none";
+    // bot
+    /// Where the winning scripts are: levelNN.input for build index NN.
+    std::filesystem::path scripts;
 };
 
 /// Parses `args` (without the program name); throws UsageError.

@@ -7,5 +7,8 @@ namespace app {
 int play(const Options& options);
 /// `longshot validate`: checks every scene and prefab; returns the process exit code.
 int validate(const Options& options);
+/// `longshot bot`: plays every level headless through the input path with its winning script
+/// and reports each outcome; returns 0 only when every level was won.
+int bot(const Options& options);
 
 }  // namespace app

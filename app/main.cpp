@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
         const app::Options options =
             app::parseCommandLine(args, std::filesystem::path(LONGSHOT_SOURCE_DIR) / "content");
         if (options.command == "validate") return app::validate(options);
+        if (options.command == "bot") return app::bot(options);
         return app::play(options);
     } catch (const app::UsageError& e) {
         std::cerr << "longshot: " << e.what << '\n' << app::usage();

@@ -1,0 +1,87 @@
+#include <cstdio>
+#include <iostream>
+
+#include "app/Commands.h"
+#include "app/Setup.h"
+#include "engine/content/Content.h"
+#include "engine/input/ScriptedInput.h"
+#include "game/Game.h"
+#include "game/flow/bulletcounter.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kFirstLevel = 2;
+constexpr double kFrame = 1.0 / 120.0;
+// After the win panel shows, the run goes on this long so that a late loss is seen too.
+constexpr double kAfterWin = 3.0;
+
+struct Outcome {
+    std::string verdict;  // "won", "lost", "not finished" or why it could not be played
+    int shots = 0;
+};
+
+bool shown(engine::Runtime& rt, const char* path) {
+    const engine::GameObject* o = rt.findPath(path);
+    return o && o->activeSelf();
+}
+
+Outcome playLevel(const Options& o, int index, const std::filesystem::path& script) {
+    resetGameState();
+    engine::Runtime rt;
+    installAll(rt, o.content);
+    rt.random().setSeed(o.seed);
+    if (!rt.service<engine::Content>()->attach()) return {"content does not load"};
+    if (auto error = engine::scriptedInput().load(script)) return {*error};
+    rt.scenes().load(index);
+    const double limit = o.seconds.value_or(30.0);
+    double wonAt = -1;
+    bool lost = false;
+    while (rt.time().realtimeSinceStartup() < limit) {
+        rt.frame(kFrame);
+        lost = lost || shown(rt, "Canvas/GameOver");
+        if (wonAt < 0 && shown(rt, "Canvas/Win")) wonAt = rt.time().realtimeSinceStartup();
+        if (lost || (wonAt >= 0 && rt.time().realtimeSinceStartup() >= wonAt + kAfterWin)) break;
+    }
+    const int shots = 8 - bulletcounter::ammoAmount;
+    resetGameState();
+    if (lost) return {"lost", shots};
+    return {wonAt >= 0 ? "won" : "not finished", shots};
+}
+
+}  // namespace
+
+int bot(const Options& o) {
+    std::vector<engine::SceneEntry> levels;
+    {
+        engine::Runtime probe;
+        installAll(probe, o.content);
+        auto& content = *probe.service<engine::Content>();
+        if (!content.attach()) {
+            for (const auto& e : content.errors()) std::cerr << e.format() << '\n';
+            return 1;
+        }
+        levels = probe.scenes().buildList();
+    }
+    int won = 0;
+    int played = 0;
+    for (int index = kFirstLevel; index < int(levels.size()); ++index) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level%02d.input", index);
+        const std::filesystem::path script = o.scripts / name;
+        ++played;
+        const Outcome r = std::filesystem::exists(script) ? playLevel(o, index, script)
+                                                          : Outcome{"no script " + script.string()};
+        if (r.verdict == "won") ++won;
+        std::cout << "level " << index << " " << levels[std::size_t(index)].name << ": "
+                  << r.verdict;
+        if (r.verdict == "won" || r.verdict == "lost")
+            std::cout << " with " << r.shots << (r.shots == 1 ? " shot" : " shots");
+        std::cout << '\n';
+    }
+    std::cout << "longshot bot: " << won << " of " << played << " levels won\n";
+    return won == played ? 0 : 1;
+}
+
+}  // namespace app
