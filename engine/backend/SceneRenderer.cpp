@@ -202,18 +202,7 @@ void SceneRenderer::drawSprites(Runtime& runtime, const View& view) {
         return a.distance > b.distance;
     });
 
-    const auto& u = shaders_.unlit;
-    glUseProgram(u.program.id());
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fogColor));
-    glUniform1f(u.fogDensity, atmosphere_.fogDensity);
-    glUniform1i(u.texture, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    beginBlendedUnlit(view);
     for (const Item& item : items) {
         const SpriteRenderer& s = *item.sprite;
         const glm::mat4 m = s.transform().localToWorld();
@@ -236,6 +225,21 @@ void SceneRenderer::drawSprites(Runtime& runtime, const View& view) {
     glDepthMask(GL_TRUE);
 }
 
+void SceneRenderer::beginBlendedUnlit(const View& view) {
+    const auto& u = shaders_.unlit;
+    glUseProgram(u.program.id());
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fogColor));
+    glUniform1f(u.fogDensity, atmosphere_.fogDensity);
+    glUniform1i(u.texture, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+}
+
 void SceneRenderer::drawEffects(Runtime& runtime, const View& view) {
     std::vector<BatchVertex> vertices;
     for (const TrailRenderer* trail : runtime.findObjectsOfType<TrailRenderer>())
@@ -254,18 +258,7 @@ void SceneRenderer::drawEffects(Runtime& runtime, const View& view) {
         }
     }
     if (vertices.empty()) return;
-    const auto& u = shaders_.unlit;
-    glUseProgram(u.program.id());
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fogColor));
-    glUniform1f(u.fogDensity, atmosphere_.fogDensity);
-    glUniform1i(u.texture, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    beginBlendedUnlit(view);
     batch_.useTexture(textures_.white());
     batch_.add(vertices.data(), vertices.size());
     batch_.flush();

@@ -38,6 +38,8 @@ class SceneRenderer {
     void drawMeshes(Runtime& runtime, const View& view);
     void drawSprites(Runtime& runtime, const View& view);
     void drawEffects(Runtime& runtime, const View& view);
+    /// Unlit, fogged, alpha-blended drawing that tests depth but does not write it.
+    void beginBlendedUnlit(const View& view);
 
     Shaders& shaders_;
     Batch& batch_;
