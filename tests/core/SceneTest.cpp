@@ -5,6 +5,7 @@
 
 #include "engine/content/Content.h"
 #include "tests/core/Probe.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/World.h"
 
 using namespace engine;
@@ -142,30 +143,17 @@ TEST_F(SceneTest, UnknownIndexOrNameIsAnErrorAndTheSceneStays) {
 }
 
 /// A content folder written by the test, one broken scene at a time.
-struct BrokenContent : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("longshot-content-" + std::to_string(::getpid()));
-    BrokenContent() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "scenes");
-        std::filesystem::create_directories(dir / "prefabs");
-        write("build.json", R"({ "scenes": ["scenes/s.json"] })");
+struct BrokenContent : ::testing::Test, test::ContentFolder {
+    BrokenContent() : test::ContentFolder("content") {
         write("prefabs/ok.json", R"({ "name": "Ok", "components": [ { "type": "Probe" } ] })");
         write(
             "scenes/part.json",
             R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe", "other": { "ref": "Nowhere" } } ] } ] })");
     }
-    ~BrokenContent() override { std::filesystem::remove_all(dir); }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-    }
     std::vector<std::string> problems(const std::string& sceneObjects) {
-        write("scenes/s.json", R"({ "name": "s", "objects": )" + sceneObjects + " }");
-        test::World w(dir);
-        test::registerProbes(w.rt().registry());
-        std::vector<std::string> out;
-        for (auto& e : content().validateAll()) out.push_back(e.format());
-        return out;
+        scene(sceneObjects);
+        return ContentFolder::problems(
+            [](engine::Runtime& rt) { test::registerProbes(rt.registry()); });
     }
 };
 
@@ -214,14 +202,14 @@ TEST_F(BrokenContent, EachProblemNamesTheFileThePointerAndWhatWasExpected) {
 TEST_F(BrokenContent, MalformedJsonAndBadBuildListAreReported) {
     write("scenes/s.json", R"({ "name": "s", "objects": [ )");
     {
-        test::World w(dir);
+        test::World w(dir());
         const auto errors = content().validateAll();
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors[0].file, "scenes/s.json");
         EXPECT_NE(errors[0].message.find("invalid JSON"), std::string::npos);
     }
     write("build.json", R"({ "scene": [] })");
-    test::World w(dir);
+    test::World w(dir());
     const auto errors = content().validateAll();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0].format(),

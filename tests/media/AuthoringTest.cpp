@@ -14,6 +14,7 @@
 #include "engine/media/SpriteRenderer.h"
 #include "engine/media/TrailRenderer.h"
 #include "tests/media/Wav.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/World.h"
 
 using namespace engine;
@@ -21,30 +22,13 @@ using namespace engine;
 namespace {
 
 /// A content folder written by the test: one scene and a clip at audio/shot.wav.
-struct MediaAuthoringTest : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("longshot-media-" + std::to_string(::getpid()));
-
-    MediaAuthoringTest() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "scenes");
-        std::filesystem::create_directories(dir / "audio");
-        write("build.json", R"({ "scenes": ["scenes/s.json"] })");
+struct MediaAuthoringTest : ::testing::Test, test::ContentFolder {
+    MediaAuthoringTest() : test::ContentFolder("media") {
         write("audio/shot.wav", test::wavFile(1, 8000, 16, 6000));
-    }
-    ~MediaAuthoringTest() override { std::filesystem::remove_all(dir); }
-    void write(const std::string& rel, const std::string& bytes) {
-        std::ofstream(dir / rel, std::ios::binary) << bytes;
-    }
-    void scene(const std::string& objects) {
-        write("scenes/s.json", R"({ "name": "s", "objects": )" + objects + " }");
     }
     std::vector<std::string> problems(const std::string& objects) {
         scene(objects);
-        test::World w(dir);
-        std::vector<std::string> out;
-        for (auto& e : content().validateAll()) out.push_back(e.format());
-        return out;
+        return ContentFolder::problems();
     }
 };
 
@@ -75,7 +59,7 @@ TEST_F(MediaAuthoringTest, EveryMediaComponentReadsFromAScene) {
       { "name": "Silent", "components": [
           { "type": "AudioSource", "clip": { "asset": "audio/shot" }, "playOnAwake": false } ] }
     ])");
-    test::World w(dir);
+    test::World w(dir());
     ASSERT_TRUE(content().attach());
     ASSERT_TRUE(w.rt().scenes().load(0));
     w.step();
@@ -132,12 +116,12 @@ TEST_F(MediaAuthoringTest, EveryMediaComponentReadsFromAScene) {
 }
 
 TEST_F(MediaAuthoringTest, PrefabCopiesOfASourcePlayOnAwakeWhenSpawned) {
-    std::filesystem::create_directories(dir / "prefabs");
+    std::filesystem::create_directories(dir() / "prefabs");
     write("prefabs/hit.json", R"({ "name": "Hit", "components": [
         { "type": "AudioSource", "clip": { "asset": "audio/shot" } },
         { "type": "ParticleBurst" } ] })");
     scene("[]");
-    test::World w(dir);
+    test::World w(dir());
     ASSERT_TRUE(content().attach());
     GameObject* hit = content().prefab("prefabs/hit");
     ASSERT_NE(hit, nullptr) << content().errors().front().format();

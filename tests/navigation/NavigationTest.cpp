@@ -12,6 +12,7 @@
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/World.h"
 
 using namespace engine;
@@ -222,24 +223,14 @@ TEST_F(NavigationTest, MovedBodiesAreNotGeometryAndAreasFilterQueries) {
 }
 
 TEST(NavigationContent, TheValidatorReportsBadAgentValuesAndAreas) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("longshot-navbad-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "scenes");
-    std::ofstream(dir / "build.json") << R"({ "scenes": ["scenes/s.json"] })";
-    std::ofstream(dir / "scenes/s.json") << R"({ "name": "s", "objects": [
+    test::ContentFolder folder("navbad");
+    folder.scene(R"([
       { "name": "Slow", "components": [ { "type": "NavMeshAgent", "speed": -1 } ] },
       { "name": "Thin", "components": [ { "type": "NavMeshAgent", "radius": 0 } ] },
       { "name": "Odd", "components": [ { "type": "NavMeshSource", "area": 16 } ] },
       { "name": "Fine", "components": [ { "type": "NavMeshAgent", "stoppingDistance": 1 },
-                                        { "type": "NavMeshSource", "area": 3 } ] } ] })";
-    std::vector<std::string> problems;
-    {
-        test::World w(dir);
-        for (auto& e : content().validateAll()) problems.push_back(e.format());
-    }
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(problems,
+                                        { "type": "NavMeshSource", "area": 3 } ] } ])");
+    EXPECT_EQ(folder.problems(),
               (std::vector<std::string>{
                   "scenes/s.json: /objects/0/components/0: speed must not be negative (got -1)",
                   "scenes/s.json: /objects/1/components/0: radius must be greater than 0 (got 0)",

@@ -7,6 +7,7 @@
 
 #include "engine/content/Content.h"
 #include "tests/physics/PhysicsScene.h"
+#include "tests/support/ContentFolder.h"
 
 using namespace engine;
 using test::Strings;
@@ -25,12 +26,8 @@ struct BadInputTest : test::PhysicsScene {
 };
 
 TEST(PhysicsContent, TheValidatorReportsBadSizesAndMassesWithFileAndPlace) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("longshot-physics-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "scenes");
-    std::ofstream(dir / "build.json") << R"({ "scenes": ["scenes/s.json"] })";
-    std::ofstream(dir / "scenes/s.json") << R"({ "name": "s", "objects": [
+    test::ContentFolder folder("physics");
+    folder.scene(R"([
       { "name": "Flat", "components": [ { "type": "BoxCollider", "size": [0, 1, 1] } ] },
       { "name": "Ball", "components": [ { "type": "SphereCollider", "radius": -1 } ] },
       { "name": "Pill", "components": [ { "type": "CapsuleCollider", "height": 0 } ] },
@@ -39,15 +36,9 @@ TEST(PhysicsContent, TheValidatorReportsBadSizesAndMassesWithFileAndPlace) {
       { "name": "Hero", "components": [ { "type": "CharacterMover", "radius": 0 } ] },
       { "name": "Fine", "components": [ { "type": "BoxCollider", "size": [1, 2, 3] },
                                         { "type": "Rigidbody", "mass": 5, "isKinematic": true } ] }
-    ] })";
-    Strings problems;
-    {
-        test::World w(dir);
-        for (auto& e : content().validateAll()) problems.push_back(e.format());
-    }
-    std::filesystem::remove_all(dir);
+    ])");
     EXPECT_EQ(
-        problems,
+        folder.problems(),
         (Strings{"scenes/s.json: /objects/0/components/0: size must be positive in every axis (got "
                  "[0, 1, 1])",
                  "scenes/s.json: /objects/1/components/0: radius must be greater than 0 (got -1)",

@@ -9,6 +9,7 @@
 #include "engine/content/Content.h"
 #include "engine/content/Schema.h"
 #include "engine/ui/Scrollbar.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/ui/UiScene.h"
 
 using namespace engine;
@@ -23,32 +24,16 @@ class Target : public Component {
 };
 
 /// A content folder written by the test: one scene, sprites under sprites/.
-struct AuthoringTest : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("longshot-ui-" + std::to_string(::getpid()));
-
-    AuthoringTest() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "scenes");
-        std::filesystem::create_directories(dir / "sprites");
-        write("build.json", R"({ "scenes": ["scenes/s.json"] })");
+struct AuthoringTest : ::testing::Test, test::ContentFolder {
+    AuthoringTest() : test::ContentFolder("ui") {
+        std::filesystem::create_directories(dir() / "sprites");
         const unsigned char pixels[3 * 2 * 4] = {};
-        EXPECT_TRUE(stbi_write_png((dir / "sprites/dot.png").c_str(), 3, 2, 4, pixels, 3 * 4));
+        EXPECT_TRUE(stbi_write_png((dir() / "sprites/dot.png").c_str(), 3, 2, 4, pixels, 3 * 4));
         write("sprites/notes.png", "not a picture");
-    }
-    ~AuthoringTest() override { std::filesystem::remove_all(dir); }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-    }
-    void scene(const std::string& objects) {
-        write("scenes/s.json", R"({ "name": "s", "objects": )" + objects + " }");
     }
     std::vector<std::string> problems(const std::string& objects) {
         scene(objects);
-        test::World w(dir);
-        std::vector<std::string> out;
-        for (auto& e : content().validateAll()) out.push_back(e.format());
-        return out;
+        return ContentFolder::problems();
     }
 };
 
@@ -68,7 +53,7 @@ TEST_F(AuthoringTest, AScenesCanvasImageAndBoundButtonWork) {
               { "type": "Text", "text": "狙击", "fontSize": 32, "alignment": "middleCenter" } ] },
           { "name": "Bar", "components": [ { "type": "Scrollbar", "value": 1, "size": 0.5,
                                              "direction": "bottomToTop" } ] } ] } ])");
-    test::World w(dir);
+    test::World w(dir());
     registerComponent<Target>(w.rt().registry(), "Target");
     ASSERT_TRUE(content().attach());
     ASSERT_TRUE(w.rt().scenes().load(0));
