@@ -260,11 +260,7 @@ void Content::readObjectBody(GameObject& o, const nlohmann::json& j, FileContext
         while (!stack.empty()) {
             GameObject* g = stack.back();
             stack.pop_back();
-            for (auto& c : g->components()) {
-                bool known = false;
-                for (auto& a : ctx.components) known = known || a.component == c.get();
-                if (!known) ctx.components.push_back({c.get(), ctx.file, ctx.where()});
-            }
+            for (auto& c : g->components()) ctx.authored(*c);
             for (Transform* t : g->transform().children()) stack.push_back(&t->gameObject());
         }
     }
@@ -287,7 +283,7 @@ void Content::readComponent(GameObject& o, const nlohmann::json& j, FileContext&
         return;
     }
     Component& c = runtime_.addComponent(o, *type);
-    if (!ctx.prefabRoot) ctx.components.push_back({&c, ctx.file, ctx.where()});
+    if (!ctx.prefabRoot) ctx.authored(c);
     readFields(c, j, ctx, true);
     if (type->check) {
         std::vector<std::string> problems;

@@ -2,6 +2,7 @@
 // Inside the content loader: the state of reading one file. Not for use outside engine/content.
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content/Content.h"
@@ -33,6 +34,12 @@ struct Content::FileContext final : FieldReader {
         std::string pointer;
     };
     std::vector<Authored> components;  // scene components, with where they were written
+    std::unordered_set<const Component*> listed;
+
+    /// Notes where `c` was written, once, for the required-field check.
+    void authored(Component& c) {
+        if (listed.insert(&c).second) components.push_back({&c, file, where()});
+    }
     bool failed = false;
 
     FileContext(Content& c, std::string f) : content(c), file(std::move(f)) {}
