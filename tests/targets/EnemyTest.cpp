@@ -15,11 +15,6 @@ struct Enemies : ::testing::Test {
         guard = &w.place("prefabs/enemy_standing", {0, 0, 20});
         w.step();
     }
-    int count(const std::string& name) {
-        int n = 0;
-        for (auto* o : w.rt().roots()) n += o->name() == name;
-        return n;
-    }
 };
 
 TEST_F(Enemies, ABodyShotKillsStopsTheBulletAndRemovesItHalfASecondLaterAndWins) {
@@ -31,14 +26,14 @@ TEST_F(Enemies, ABodyShotKillsStopsTheBulletAndRemovesItHalfASecondLaterAndWins)
     EXPECT_EQ(bullet.getComponent<engine::Rigidbody>()->velocity(), Vec3(0));
     EXPECT_TRUE(w.logged("碰撞到子弹"));
     EXPECT_TRUE(w.logged("dead"));
-    EXPECT_EQ(count("Skull"), 1);
-    EXPECT_EQ(count("Blood"), 1);
+    EXPECT_EQ(w.count("Skull"), 1);
+    EXPECT_EQ(w.count("Blood"), 1);
     EXPECT_EQ(w.clips().back(), "impact");
     w.advance(0.5);
     EXPECT_FALSE(b) << "removed 0.5 s after the hit";
     w.advance(0.5);
-    EXPECT_EQ(count("Blood"), 0) << "the blood goes after 1 s";
-    EXPECT_EQ(count("Skull"), 1) << "the skull stays";
+    EXPECT_EQ(w.count("Blood"), 0) << "the blood goes after 1 s";
+    EXPECT_EQ(w.count("Skull"), 1) << "the skull stays";
     w.advance(1.2);
     EXPECT_TRUE(w.shown("Canvas/Win"));
 }
@@ -52,12 +47,12 @@ TEST_F(Enemies, AHeadShotStopsTheBulletLeavesItAndDropsARagdoll) {
     ASSERT_TRUE(b);
     EXPECT_EQ(bullet.getComponent<engine::Rigidbody>()->velocity(), Vec3(0));
     EXPECT_EQ(w.clips().back(), "headshot");
-    EXPECT_EQ(count("HeadShot"), 1);
-    EXPECT_EQ(count("EnemyRagdoll"), 1);
+    EXPECT_EQ(w.count("HeadShot"), 1);
+    EXPECT_EQ(w.count("EnemyRagdoll"), 1);
     EXPECT_FALSE(w.logged("碰撞到子弹")) << "the head shot is not a body kill";
     w.advance(3);
     EXPECT_TRUE(b) << "the bullet stays where it stopped";
-    EXPECT_EQ(count("Blood"), 1) << "the head shot's blood is not removed";
+    EXPECT_EQ(w.count("Blood"), 1) << "the head shot's blood is not removed";
     EXPECT_TRUE(w.shown("Canvas/Win"));
 }
 
@@ -71,7 +66,7 @@ TEST_F(Enemies, LethalPropsKillAndKeepMoving) {
     EXPECT_FALSE(walker.activeSelf());
     EXPECT_GT(ball.getComponent<engine::Rigidbody>()->velocity().z, 1.f)
         << "the prop is left alone";
-    EXPECT_EQ(count("Skull"), 1);
+    EXPECT_EQ(w.count("Skull"), 1);
 }
 
 TEST_F(Enemies, KillingAnInactiveEnemyAgainRepeatsTheKill) {

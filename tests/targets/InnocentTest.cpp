@@ -8,12 +8,6 @@ namespace {
 
 using engine::Vec3;
 
-int count(test::TargetWorld& w, const std::string& name) {
-    int n = 0;
-    for (auto* o : w.rt().roots()) n += o->name() == name;
-    return n;
-}
-
 TEST(Innocents, AShotInnocentLosesTheLevelOneAndAHalfSecondsLater) {
     test::TargetWorld w;
     w.place("prefabs/enemy_standing", {-5, 0, 20});
@@ -24,8 +18,8 @@ TEST(Innocents, AShotInnocentLosesTheLevelOneAndAHalfSecondsLater) {
     engine::Ref<engine::GameObject> b(bullet);
     w.advance(0.3);
     EXPECT_FALSE(c) << "the standing innocent's object is destroyed";
-    EXPECT_EQ(count(w, "InnocentRagdoll"), 1);
-    EXPECT_EQ(count(w, "InnocentHit"), 1);
+    EXPECT_EQ(w.count("InnocentRagdoll"), 1);
+    EXPECT_EQ(w.count("InnocentHit"), 1);
     EXPECT_FALSE(w.shown("Canvas/GameOver"));
     w.advance(0.5);
     EXPECT_FALSE(b) << "the bullet is removed 0.5 s after the hit";
@@ -47,7 +41,7 @@ TEST(Innocents, AShotRunnerIsDeactivatedTheBulletStaysAndTheLossFollows) {
     w.advance(0.4);
     EXPECT_FALSE(runner.activeSelf());
     EXPECT_EQ(w.clips().back(), "impact");
-    EXPECT_EQ(count(w, "InnocentRagdoll"), 1);
+    EXPECT_EQ(w.count("InnocentRagdoll"), 1);
     w.advance(1.5);
     EXPECT_TRUE(b);
     EXPECT_TRUE(w.shown("Canvas/GameOver"));

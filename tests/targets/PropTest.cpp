@@ -9,12 +9,6 @@ namespace {
 
 using engine::Vec3;
 
-int count(test::TargetWorld& w, const std::string& name) {
-    int n = 0;
-    for (auto* o : w.rt().roots()) n += o->name() == name && o->activeInHierarchy();
-    return n;
-}
-
 struct Props : ::testing::Test {
     test::TargetWorld w;
 };
@@ -37,14 +31,14 @@ TEST_F(Props, AShotBarrelKillsTheEnemiesInRangeBreaksWhatBreaksAndPushesThePiece
     EXPECT_TRUE(outside.activeSelf());
     EXPECT_FALSE(box.activeSelf());
     EXPECT_FALSE(p) << "the platform is destroyed";
-    EXPECT_EQ(count(w, "BrokenPlatform"), 1);
-    ASSERT_EQ(count(w, "BrokenBox"), 1);
+    EXPECT_EQ(w.count("BrokenPlatform"), 1);
+    ASSERT_EQ(w.count("BrokenBox"), 1);
     engine::GameObject* broken = nullptr;
     for (auto* o : w.rt().roots())
         if (o->name() == "BrokenBox") broken = o;
     EXPECT_LT(engine::angleBetween(broken->transform().rotation(), engine::Quat(1, 0, 0, 0)), 1e-3f)
         << "the pieces are spawned upright";
-    EXPECT_NE(count(w, "Explosion"), 0) << "a copy of the explosion effect stands at the barrel";
+    EXPECT_NE(w.count("Explosion"), 0) << "a copy of the explosion effect stands at the barrel";
     (void)barrel;
 }
 
@@ -69,8 +63,8 @@ TEST_F(Props, ExplosionKillsOncePerColliderNotTheHeadAndNoEffects) {
     const auto clips = w.clips();
     EXPECT_EQ(std::count(clips.begin(), clips.end(), "impact"), 2) << "two colliders, two kills";
     EXPECT_EQ(std::count(clips.begin(), clips.end(), "headshot"), 0) << "the head zone is no kill";
-    EXPECT_EQ(count(w, "Skull"), 0) << "an explosion kills without hit effects";
-    EXPECT_EQ(count(w, "Blood"), 0);
+    EXPECT_EQ(w.count("Skull"), 0) << "an explosion kills without hit effects";
+    EXPECT_EQ(w.count("Blood"), 0);
 }
 
 TEST_F(Props, PiecesSpawnedByTheBreakAreThrownByTheSameExplosion) {

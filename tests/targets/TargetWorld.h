@@ -33,6 +33,12 @@ struct TargetWorld : FlowWorld {
     /// Runs until `seconds` of game time have passed.
     void play(double seconds) { advance(seconds); }
     bool shown(const std::string& path) { return at(path).activeSelf(); }
+    /// Scene roots called `name`: spawned effects, pieces and ragdolls.
+    int count(const std::string& name) {
+        int n = 0;
+        for (auto* o : rt().roots()) n += o->name() == name;
+        return n;
+    }
 };
 
 }  // namespace test
