@@ -101,6 +101,10 @@ class Runtime {
     /// Object behind a handle, or null.
     Object* resolve(Handle h) const { return table_.resolve(h); }
 
+    /// Grows on every change to a transform of this runtime: unchanged means nothing moved.
+    std::uint64_t transformChanges() const { return transformChanges_; }
+    void transformChanged() { ++transformChanges_; }
+
     /// Runs one frame whose real length is `realDt` seconds.
     void frame(double realDt);
     /// Runs `fn` for `component`; an exception is logged with the step and the object path.
@@ -209,6 +213,7 @@ class Runtime {
     std::vector<DelayedCall> delayedCalls_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t transformChanges_ = 0;
     int building_ = 0;
     bool quitRequested_ = false;
     bool tearingDown_ = false;

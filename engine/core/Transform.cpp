@@ -5,6 +5,11 @@
 
 namespace engine {
 
+void Transform::changed() {
+    ++version_;
+    owner_.runtime().transformChanged();
+}
+
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
     changed();

@@ -77,17 +77,11 @@ class Transform {
 
     /// Grows on every change to this transform's local pose; lets systems see movement cheaply.
     std::uint64_t version() const { return version_; }
-    /// Grows on every change to any transform (of any runtime): unchanged means nothing moved.
-    static std::uint64_t changeCount() { return changeCount_; }
 
   private:
     friend class GameObject;
     friend class Runtime;
-    void changed() {
-        ++version_;
-        ++changeCount_;
-    }
-    static inline std::uint64_t changeCount_ = 0;
+    void changed();
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

@@ -528,7 +528,7 @@ void Simulation::syncBodyPose(BodyEntry& b) {
 }
 
 void Simulation::sync() {
-    const std::uint64_t changes = Transform::changeCount();
+    const std::uint64_t changes = runtime_.transformChanges();
     if (syncing_ || (!dirty_ && changes == seenChanges_)) return;
     syncing_ = true;
     // Index loops: attaching never adds or removes entries, so slots stay put.
