@@ -44,7 +44,7 @@ Outcome playLevel(const Options& o, int index, const std::filesystem::path& scri
         if (wonAt < 0 && shown(rt, "Canvas/Win")) wonAt = rt.time().realtimeSinceStartup();
         if (lost || (wonAt >= 0 && rt.time().realtimeSinceStartup() >= wonAt + kAfterWin)) break;
     }
-    const int shots = 8 - bulletcounter::ammoAmount;
+    const int shots = bulletcounter::kAmmoAtStart - bulletcounter::ammoAmount;
     resetGameState();
     if (lost) return {"lost", shots};
     return {wonAt >= 0 ? "won" : "not finished", shots};

@@ -28,7 +28,7 @@ void bulletcounter::describe(engine::Schema<bulletcounter>& s) {
 }
 
 void bulletcounter::start() {
-    ammoAmount = 8;
+    ammoAmount = kAmmoAtStart;
     outcome = LevelOutcome::Playing;
     gameover->setActive(false);
 }

@@ -12,6 +12,8 @@
 /// handlers of the level's buttons.
 class bulletcounter : public engine::Component {
   public:
+    /// Bullets a level starts with.
+    static constexpr int kAmmoAtStart = 8;
     static inline int ammoAmount = 0;
     static inline bool shoot = false;
     static inline int ad = 0;
