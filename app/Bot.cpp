@@ -6,13 +6,13 @@
 #include "engine/content/Content.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/Game.h"
+#include "game/flow/Progression.h"
 #include "game/flow/bulletcounter.h"
 
 namespace app {
 
 namespace {
 
-constexpr int kFirstLevel = 2;
 constexpr double kFrame = 1.0 / 120.0;
 // After the win panel shows, the run goes on this long so that a late loss is seen too.
 constexpr double kAfterWin = 3.0;
