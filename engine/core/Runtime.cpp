@@ -1,12 +1,14 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 namespace engine {
 
 namespace {
 Runtime* gCurrent = nullptr;
+std::atomic<std::uint32_t> gLastRuntimeId{0};
 // Scheduled times are sums of frame steps; forgive the rounding of those sums.
 constexpr double kTimeEpsilon = 1e-7;
 const std::vector<GameObject*> kNoObjects;
@@ -46,7 +48,7 @@ SceneManager& scenes() {
     return runtime().scenes();
 }
 
-Runtime::Runtime() {
+Runtime::Runtime() : table_(++gLastRuntimeId) {
     gCurrent = this;
     time_.trace_ = &trace_;
     log_.setTrace(&trace_);
