@@ -124,6 +124,9 @@ Simulation::Simulation(Runtime& runtime)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
     dispatcher_->setNearCallback(&skipTriggerPairs);
+    // Bounds grown ahead of a move: a walker's trigger is not taken out of the broadphase tree
+    // and put back in at every step.
+    broadphase_->setVelocityPrediction(0.5f);
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Static objects are put to sleep and moved by hand, so a step touches only what moves.
