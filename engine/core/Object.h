@@ -8,12 +8,16 @@ namespace engine {
 
 class Runtime;
 
-/// Identity of a live object in its runtime's table: slot index and the slot's generation.
+/// Identity of a live object: its runtime, the slot index in that runtime's table and the slot's
+/// generation. Every runtime's slots start at the same generation, so the runtime id is what keeps
+/// a handle from an older runtime from naming an object of a newer one.
 struct Handle {
     std::uint32_t index = 0;  // 0 is never a live slot
     std::uint32_t generation = 0;
+    std::uint32_t runtime = 0;  // 0 is never a live runtime
 
     bool isNull() const { return index == 0; }
+    /// Slot and generation; unique within one runtime (stable across runs, unlike `runtime`).
     std::uint64_t key() const { return (std::uint64_t(index) << 32) | generation; }
     friend bool operator==(Handle, Handle) = default;
 };
@@ -50,6 +54,7 @@ class Object {
 template <>
 struct std::hash<engine::Handle> {
     std::size_t operator()(engine::Handle h) const noexcept {
-        return std::hash<std::uint64_t>{}(h.key());
+        return std::hash<std::uint64_t>{}(h.key() ^
+                                          (std::uint64_t(h.runtime) * 0x9e3779b97f4a7c15ull));
     }
 };

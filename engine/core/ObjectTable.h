@@ -8,7 +8,8 @@ namespace engine {
 /// Slot table behind every `Ref`: a freed slot bumps its generation so old handles read empty.
 class ObjectTable {
   public:
-    ObjectTable() { slots_.push_back({}); }
+    /// A table whose handles carry `runtimeId` (non-zero, unique among the process's runtimes).
+    explicit ObjectTable(std::uint32_t runtimeId) : runtime_(runtimeId) { slots_.push_back({}); }
 
     /// Stores `object` and returns its new handle.
     Handle add(Object* object) {
@@ -21,7 +22,7 @@ class ObjectTable {
             slots_.push_back({});
         }
         slots_[index].object = object;
-        return {index, slots_[index].generation};
+        return {index, slots_[index].generation, runtime_};
     }
     /// Frees the slot of `h`; the handle and every copy of it read empty from now on.
     void remove(Handle h) {
@@ -33,7 +34,7 @@ class ObjectTable {
     }
     /// The object behind `h`, or null when it is gone.
     Object* resolve(Handle h) const {
-        if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+        if (h.runtime != runtime_ || h.index == 0 || h.index >= slots_.size()) return nullptr;
         const Slot& s = slots_[h.index];
         return s.generation == h.generation ? s.object : nullptr;
     }
@@ -43,6 +44,7 @@ class ObjectTable {
         Object* object = nullptr;
         std::uint32_t generation = 1;
     };
+    std::uint32_t runtime_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
 };

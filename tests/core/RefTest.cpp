@@ -30,6 +30,24 @@ TEST_F(RefTest, ReadsEmptyOnceTheTargetIsDestroyedAndItsSlotReused) {
     EXPECT_THROW(ref->name(), MissingReference);
 }
 
+TEST(RefAcrossRuntimes, AHandleFromADestroyedRuntimeReadsEmptyInANewOne) {
+    // Class-wide instances keep their Refs across runs of the game; a fresh runtime hands out the
+    // same first slots and generations, so only the runtime id tells the two objects apart.
+    Ref<GameObject> stale;
+    {
+        test::World first;
+        stale = Ref<GameObject>(first.create("Old"));
+        ASSERT_TRUE(stale);
+    }
+    test::World second;
+    auto& fresh = second.create("New");
+    EXPECT_EQ(fresh.handle().index, stale.handle().index) << "the fixture should reuse the slot";
+    EXPECT_FALSE(stale);
+    EXPECT_EQ(stale.get(), nullptr);
+    EXPECT_THROW(stale->name(), MissingReference);
+    EXPECT_EQ(Ref<GameObject>(fresh).get(), &fresh);
+}
+
 TEST_F(RefTest, ConvertsToBaseAndCastsBack) {
     auto& p = w.add<test::Probe>(w.create("A"));
     Ref<Component> base = Ref<test::Probe>(p);
