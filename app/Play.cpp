@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/ContentStamp.h"
 #include "app/Setup.h"
 #include "engine/backend/Backend.h"
 #include "engine/content/Content.h"
@@ -21,15 +22,22 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / ".longshot";
 }
 
-/// Content is checked in a runtime of its own, so that nothing of the check remains.
+/// Content is checked in a runtime of its own, so that nothing of the check remains, and only
+/// when it (or the program) changed since it was last found valid.
 bool contentIsValid(const Options& o) {
+    const ContentStamp stamp;
+    const std::string key = contentKey(o.content);
+    if (stamp.holds(key)) return true;
     engine::Runtime scratch;
     installAll(scratch, o.content);
     const auto errors = scratch.service<engine::Content>()->validateAll();
     for (const auto& e : errors) std::cerr << e.format() << '\n';
-    if (!errors.empty())
+    if (!errors.empty()) {
         std::cerr << "longshot play: the content has problems; run `longshot validate`\n";
-    return errors.empty();
+        return false;
+    }
+    stamp.add(key);
+    return true;
 }
 
 /// Frames of the fixed step until a bound is reached; returns why it ended.

@@ -10,10 +10,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/navigation/NavGeometry.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/navigation/NavMeshBuilder.h"
-#include "engine/navigation/NavMeshCache.h"
+#include "engine/navigation/detail/NavGeometry.h"
+#include "engine/navigation/detail/NavMeshBuilder.h"
+#include "engine/navigation/detail/NavMeshCache.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "engine/navigation/NavMeshCache.h"
+#include "engine/navigation/detail/NavMeshCache.h"
 
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <type_traits>
 
-#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/detail/NavMeshBuilder.h"
 
 namespace engine::detail {
 

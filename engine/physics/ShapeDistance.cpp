@@ -1,4 +1,4 @@
-#include "engine/physics/ShapeDistance.h"
+#include "engine/physics/detail/ShapeDistance.h"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/ShapeDistance.h"
-#include "engine/physics/Simulation.h"
+#include "engine/physics/detail/ShapeDistance.h"
+#include "engine/physics/detail/Simulation.h"
 
 namespace engine::detail {
 

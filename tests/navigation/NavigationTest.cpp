@@ -9,7 +9,7 @@
 #include "engine/content/Content.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/navigation/NavMeshCache.h"
+#include "engine/navigation/detail/NavMeshCache.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"

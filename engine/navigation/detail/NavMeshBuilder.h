@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/navigation/NavGeometry.h"
+#include "engine/navigation/detail/NavGeometry.h"
 #include "engine/navigation/NavMesh.h"
 
 class dtNavMesh;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/navigation/NavGeometry.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/detail/NavGeometry.h"
 
 namespace engine::detail {
 
