@@ -4,7 +4,7 @@
 
 #include "engine/content/Codecs.h"
 #include "engine/content/Content.h"
-#include "engine/content/FileContext.h"
+#include "engine/content/detail/FileContext.h"
 
 namespace engine {
 

@@ -201,6 +201,8 @@ TEST_F(BrokenContent, EachProblemNamesTheFileThePointerAndWhatWasExpected) {
         {R"([ { "name": "A", "components": [ { "type": "Probe", "\u001b[31mred": 1 } ] } ])",
          "scenes/s.json: /objects/0/components/0/\\x1b[31mred: unknown field "
          "\"\\x1b[31mred\" of Probe"},
+        {R"([ { "name": "A", "components": [ { "type": "Needy" } ] } ])",
+         "scenes/s.json: /objects/0/components/0: required field \"other\" of Needy is not set"},
     };
     for (const Case& c : cases) {
         const auto found = problems(c.objects);
@@ -298,6 +300,19 @@ TEST_F(BrokenContent, MalformedJsonAndBadBuildListAreReported) {
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0].format(),
               "build.json: expected { \"scenes\": [ \"scenes/boot.json\", ... ] }");
+}
+
+TEST_F(BrokenContent, ASceneLoadedWithoutARequiredFieldLogsWhichOneIsMissing) {
+    scene(R"([ { "name": "A", "components": [ { "type": "Needy" } ] } ])");
+    test::World w(dir());
+    test::registerProbes(w.rt().registry());
+    content().setLogErrors(true);
+    ASSERT_TRUE(content().attach());
+    ASSERT_TRUE(w.rt().scenes().load(0));
+    w.step();
+    EXPECT_TRUE(w.logged(
+        "scenes/s.json: /objects/0/components/0: required field \"other\" of Needy is not set"));
+    EXPECT_TRUE(w.logged("Scene \"s\" could not be built"));
 }
 
 TEST_F(BrokenContent, ValidSceneHasNoProblemsAndRunsNothing) {
