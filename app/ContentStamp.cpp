@@ -60,7 +60,8 @@ std::vector<std::string> readKeys(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string contentKey(const std::filesystem::path& content) {
+std::string contentKey(const std::filesystem::path& content,
+                       const std::filesystem::path& sceneFile) {
     std::error_code ec;
     const std::filesystem::path root = std::filesystem::weakly_canonical(content, ec);
     std::vector<std::filesystem::path> files;
@@ -71,6 +72,7 @@ std::string contentKey(const std::filesystem::path& content) {
     Fnv f;
     f.add(root.string());
     for (const auto& file : files) addFile(f, file, file.lexically_relative(root).string());
+    if (!sceneFile.empty()) addFile(f, std::filesystem::absolute(sceneFile), "/scene");
     // A new build may check differently.
     addFile(f, self(), "/program");
     char hex[17];

@@ -4,9 +4,11 @@
 
 namespace app {
 
-/// What a content folder and this program are made of now: every file's path, size and time
-/// of change, and the program's own. Equal keys mean an earlier check still holds.
-std::string contentKey(const std::filesystem::path& content);
+/// What a content folder, a scene file from outside it (if any) and this program are made of
+/// now: every file's path, size and time of change, the JSON files' bytes, and the program's
+/// own. Equal keys mean an earlier check still holds.
+std::string contentKey(const std::filesystem::path& content,
+                       const std::filesystem::path& sceneFile = {});
 
 /// Content checks remembered in one small file (by default beside the program), so that a
 /// start does not check content that was already found valid.
