@@ -5,7 +5,7 @@
 
 #include "engine/backend/Font.h"
 #include "engine/backend/Gl.h"
-#include "engine/backend/ShelfPacker.h"
+#include "engine/backend/RectPacker.h"
 
 namespace engine {
 
@@ -43,7 +43,7 @@ class GlyphCache {
 
     Font& font_;
     gl::Texture texture_;
-    ShelfPacker packer_{kSize, kSize};
+    RectPacker packer_{kSize, kSize};
     std::map<Key, AtlasGlyph> glyphs_;
     std::map<Key, float> advances_;
     std::map<int, LineMetrics> metrics_;
