@@ -1,4 +1,4 @@
-#include "engine/backend/RectPacker.h"
+#include "engine/backend/detail/RectPacker.h"
 
 #include <stb_rect_pack.h>
 

@@ -6,13 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/navigation/NavMesh.h"
-#include "engine/physics/NumberText.h"
+#include "engine/math/NumberText.h"
 
 namespace engine {
-
-namespace {
-using detail::numberText;
-}  // namespace
 
 void NavMeshAgent::describe(Schema<NavMeshAgent>& s) {
     s.field("speed", &NavMeshAgent::speed_).defaultValue(3.5f);

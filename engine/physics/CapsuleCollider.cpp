@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/physics/ColliderSchema.h"
-#include "engine/physics/NumberText.h"
+#include "engine/physics/detail/ColliderSchema.h"
+#include "engine/math/NumberText.h"
 
 namespace engine {
 
@@ -41,12 +41,12 @@ WorldShape CapsuleCollider::worldShape() const {
 
 std::string CapsuleCollider::sizeProblem() const {
     if (!(radius_ > 0.f) || !std::isfinite(radius_))
-        return "radius must be greater than 0 (got " + detail::numberText(radius_) + ")";
+        return "radius must be greater than 0 (got " + numberText(radius_) + ")";
     if (!(height_ > 0.f) || !std::isfinite(height_))
-        return "height must be greater than 0 (got " + detail::numberText(height_) + ")";
+        return "height must be greater than 0 (got " + numberText(height_) + ")";
     if (int(direction_) < 0 || int(direction_) > 2) return "direction must be X, Y or Z";
     if (!isFinite(center_))
-        return "center must be finite (got " + detail::vectorText(center_) + ")";
+        return "center must be finite (got " + vectorText(center_) + ")";
     return {};
 }
 

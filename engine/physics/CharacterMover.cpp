@@ -5,8 +5,8 @@
 #include "engine/content/Schema.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/NumberText.h"
-#include "engine/physics/Simulation.h"
+#include "engine/math/NumberText.h"
+#include "engine/physics/detail/Simulation.h"
 
 namespace engine {
 
@@ -55,16 +55,16 @@ WorldShape CharacterMover::worldShape() const {
 
 std::string CharacterMover::sizeProblem() const {
     if (!(radius_ > 0.f) || !std::isfinite(radius_))
-        return "radius must be greater than 0 (got " + detail::numberText(radius_) + ")";
+        return "radius must be greater than 0 (got " + numberText(radius_) + ")";
     if (!(height_ > 0.f) || !std::isfinite(height_))
-        return "height must be greater than 0 (got " + detail::numberText(height_) + ")";
+        return "height must be greater than 0 (got " + numberText(height_) + ")";
     if (!(slopeLimit_ >= 0.f && slopeLimit_ <= 90.f))
         return "slopeLimit must be between 0 and 90 degrees (got " +
-               detail::numberText(slopeLimit_) + ")";
+               numberText(slopeLimit_) + ")";
     if (!(skinWidth_ >= 0.f) || !std::isfinite(skinWidth_))
-        return "skinWidth must not be negative (got " + detail::numberText(skinWidth_) + ")";
+        return "skinWidth must not be negative (got " + numberText(skinWidth_) + ")";
     if (!isFinite(center_))
-        return "center must be finite (got " + detail::vectorText(center_) + ")";
+        return "center must be finite (got " + vectorText(center_) + ")";
     return {};
 }
 

@@ -6,9 +6,9 @@
 #include "engine/content/Schema.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/physics/NumberText.h"
+#include "engine/math/NumberText.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Simulation.h"
+#include "engine/physics/detail/Simulation.h"
 
 namespace engine {
 
@@ -36,11 +36,11 @@ Rigidbody::~Rigidbody() {
 
 std::string Rigidbody::problem() const {
     if (!(mass_ > 0.f) || !finite(mass_))
-        return "mass must be greater than 0 (got " + detail::numberText(mass_) + ")";
+        return "mass must be greater than 0 (got " + numberText(mass_) + ")";
     if (!(drag_ >= 0.f) || !finite(drag_))
-        return "drag must not be negative (got " + detail::numberText(drag_) + ")";
+        return "drag must not be negative (got " + numberText(drag_) + ")";
     if (!(angularDrag_ >= 0.f) || !finite(angularDrag_))
-        return "angularDrag must not be negative (got " + detail::numberText(angularDrag_) + ")";
+        return "angularDrag must not be negative (got " + numberText(angularDrag_) + ")";
     return {};
 }
 
@@ -102,7 +102,7 @@ Vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(Vec3 v) {
     if (!isFinite(v)) {
-        reportOnce("velocity must be finite (got " + detail::vectorText(v) + "); ignored");
+        reportOnce("velocity must be finite (got " + vectorText(v) + "); ignored");
         return;
     }
     velocity_ = v;
@@ -119,7 +119,7 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     if (!isFinite(w)) {
-        reportOnce("angular velocity must be finite (got " + detail::vectorText(w) + "); ignored");
+        reportOnce("angular velocity must be finite (got " + vectorText(w) + "); ignored");
         return;
     }
     angularVelocity_ = w;

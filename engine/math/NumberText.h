@@ -4,7 +4,7 @@
 
 #include "engine/math/Math.h"
 
-namespace engine::detail {
+namespace engine {
 
 /// A number as content writes it: "0.5", "-1", "nan".
 inline std::string numberText(float v) {
