@@ -12,12 +12,6 @@
 
 namespace engine {
 
-namespace {
-bool finite(float v) {
-    return std::isfinite(v);
-}
-}  // namespace
-
 void Rigidbody::describe(Schema<Rigidbody>& s) {
     s.field("mass", &Rigidbody::mass_).defaultValue(1.f);
     s.field("drag", &Rigidbody::drag_).defaultValue(0.f);
@@ -35,13 +29,8 @@ Rigidbody::~Rigidbody() {
 }
 
 std::string Rigidbody::problem() const {
-    if (!(mass_ > 0.f) || !finite(mass_))
-        return "mass must be greater than 0 (got " + numberText(mass_) + ")";
-    if (!(drag_ >= 0.f) || !finite(drag_))
-        return "drag must not be negative (got " + numberText(drag_) + ")";
-    if (!(angularDrag_ >= 0.f) || !finite(angularDrag_))
-        return "angularDrag must not be negative (got " + numberText(angularDrag_) + ")";
-    return {};
+    return firstProblem({mustBePositive("mass", mass_), mustNotBeNegative("drag", drag_),
+                         mustNotBeNegative("angularDrag", angularDrag_)});
 }
 
 void Rigidbody::reportOnce(const std::string& what) {
