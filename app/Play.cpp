@@ -126,8 +126,8 @@ int play(const Options& options) {
     rt.store().open((o.dataDir ? *o.dataDir : defaultDataDir()) / "prefs.json", &rt.log());
 
     if (o.input) {
-        if (auto error = engine::scriptedInput().load(*o.input)) {
-            std::cerr << "longshot play: " << *error << '\n';
+        if (std::string error; !engine::scriptedInput().load(*o.input, error)) {
+            std::cerr << "longshot play: " << error << '\n';
             return 2;
         }
     }
