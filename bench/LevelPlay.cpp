@@ -48,8 +48,8 @@ LevelPlay::~LevelPlay() {
 
 bool LevelPlay::begin(int index, const std::filesystem::path& script) {
     if (!rt_.service<engine::Content>()->attach()) return false;
-    std::string error;
-    if (!script.empty() && !engine::scriptedInput().load(script, error)) return false;
+    if (std::string error; !script.empty() && !engine::scriptedInput().load(script, error))
+        return false;
     return rt_.scenes().load(index);
 }
 
