@@ -58,7 +58,13 @@ TEST_F(CommandTest, BadCommandLinesGiveOneLineAndExitTwo) {
                            "play --dt 0",
                            "play --screen 1280",
                            "validate --headless",
-                           "play --host jvm"};
+                           "play --host android",
+                           "play --headless --platform MI",
+                           "play --host none --reward-answer fail",
+                           "play --host desktop --enable-ad yes",
+                           "play --host desktop --reward-answer maybe",
+                           "play --host desktop --reward-delay -1",
+                           "play --host jvm --ad-interval 10"};
     for (const char* c : cases) {
         const Result r = run(c);
         EXPECT_EQ(r.code, 2) << c << "\n" << r.out;
