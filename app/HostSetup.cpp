@@ -5,8 +5,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/DesktopHost.h"
 #include "engine/platform/Host.h"
+#include "engine/platform/desktop/DesktopHost.h"
 #include "engine/platform/jni/EmbeddedJvm.h"
 #include "engine/platform/jni/JniBridge.h"
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tests/support/World.h"
@@ -96,19 +98,51 @@ TEST_F(CommandTest, SecondsBoundTheRunInRealTime) {
 }
 
 TEST_F(CommandTest, BrokenContentStopsBothCommandsWithTheFileAndField) {
-    const auto copy = dir / "content";
-    std::filesystem::copy(test::World::contentDir(), copy,
-                          std::filesystem::copy_options::recursive);
-    std::ofstream(copy / "scenes/boot.json")
-        << R"({ "name": "boot", "objects": [ { "name": "A", "colour": 1 } ] })";
-    for (const std::string& cmd : std::vector<std::string>{
-             "validate", "play --headless --frames 1 --data-dir " + p("data")}) {
-        const Result r = run(cmd + " --content " + copy.string());
-        EXPECT_EQ(r.code, 1) << cmd << "\n" << r.out;
-        EXPECT_NE(r.out.find("scenes/boot.json: /objects/0/colour: unknown key \"colour\""),
-                  std::string::npos)
-            << r.out;
-        EXPECT_EQ(r.out.find("scene 0"), std::string::npos) << "the game must not start";
+    // Each case breaks a copy of the content and returns the line that must name the fault.
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::filesystem::path& content)> breakIt;
+    };
+    const Case cases[] = {
+        {"an unknown key",
+         [](const std::filesystem::path& c) {
+             std::ofstream(c / "scenes/boot.json")
+                 << R"({ "name": "boot", "objects": [ { "name": "A", "colour": 1 } ] })";
+             return std::string("scenes/boot.json: /objects/0/colour: unknown key \"colour\"");
+         }},
+        {"a level frame without its game-over panel",
+         [](const std::filesystem::path& c) {
+             const auto file = c / "scenes/shared/level_frame.json";
+             auto j = nlohmann::json::parse(slurp(file));
+             std::string pointer;
+             for (std::size_t o = 0; o < j["objects"].size(); ++o) {
+                 if (!j["objects"][o].contains("components")) continue;
+                 auto& components = j["objects"][o]["components"];
+                 for (std::size_t k = 0; k < components.size(); ++k)
+                     if (components[k]["type"] == "bulletcounter") {
+                         components[k].erase("gameover");
+                         pointer =
+                             "/objects/" + std::to_string(o) + "/components/" + std::to_string(k);
+                     }
+             }
+             std::ofstream(file) << j.dump(1);
+             return "scenes/shared/level_frame.json: " + pointer +
+                    ": required field \"gameover\" of bulletcounter is not set";
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto copy = dir / "content";
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(test::World::contentDir(), copy,
+                              std::filesystem::copy_options::recursive);
+        const std::string expected = c.breakIt(copy);
+        for (const std::string& cmd : std::vector<std::string>{
+                 "validate", "play --headless --frames 1 --data-dir " + p("data")}) {
+            const Result r = run(cmd + " --content " + copy.string());
+            EXPECT_EQ(r.code, 1) << c.name << ": " << cmd << "\n" << r.out;
+            EXPECT_NE(r.out.find(expected), std::string::npos) << c.name << "\n" << r.out;
+            EXPECT_EQ(r.out.find("scene 0"), std::string::npos) << "the game must not start";
+        }
     }
 }
 
@@ -163,6 +197,70 @@ TEST_F(CommandTest, SceneOutsideTheBuildListIsRefused) {
     const Result r = run("play --headless --frames 2 --scene 40 --data-dir " + p("data"));
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.out.find("build index 40 is not in the build list"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+/// The events named `ev` of a trace, each as its JSON line.
+std::vector<std::string> events(const std::string& trace, const std::string& ev) {
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"ev\":\"" + ev + "\"") != std::string::npos) out.push_back(line);
+    return out;
+}
+
+TEST_F(CommandTest, AHostAnswersAScriptedRewardedVideoAsItsOptionsSay) {
+    // The menu's locked skin: the offer, then Yes on the facade's dialog.
+    std::ofstream(dir / "unlock.input") << "1.0 click Canvas/GoldenRifleSkin/UnlockButton\n"
+                                           "1.5 click AdEmpty/CustomCanvas/Panel/RewardDialog/"
+                                           "Button_Yes\n";
+    struct Case {
+        std::string options;
+        std::string answer;  // empty: none comes
+        bool paid;
+    };
+    const Case cases[] = {
+        {"--host desktop", "Reward", true},
+        {"--host desktop --reward-answer fail --reward-delay 2", "fail", false},
+        {"--host desktop --reward-answer never", "", false},
+        {"--host jvm", "Reward", true},
+        {"--host jvm --reward-answer fail", "fail", false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "data");
+        const Result r =
+            run("play --headless --scene 1 --seconds 9 " + c.options + " --data-dir " + p("data") +
+                " --input " + p("unlock.input") + " --trace " + p("t.jsonl"));
+        ASSERT_EQ(r.code, 0) << c.options << "\n" << r.out;
+        const std::string t = slurp(dir / "t.jsonl");
+        EXPECT_NE(t.find(R"("ev":"host","call":"ADShowReward","arg":"Reward","delivered":true)"),
+                  std::string::npos)
+            << c.options << "\n"
+            << t;
+        const auto messages = events(t, "hostMessage");
+        if (c.answer.empty()) {
+            EXPECT_TRUE(messages.empty()) << c.options;
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << c.options << "\n" << t;
+            EXPECT_NE(
+                messages[0].find(R"("target":"AdEmpty","op":"ReceiveRewardFromAndroid","arg":")" +
+                                 c.answer + "\""),
+                std::string::npos)
+                << messages[0];
+        }
+        EXPECT_EQ(t.find(R"("ev":"store","key":"GoldenRifleSkin","value":1)") != std::string::npos,
+                  c.paid)
+            << c.options;
+        // The game pauses for the video and goes on only when an answer comes.
+        const auto scales = events(t, "timeScale");
+        ASSERT_FALSE(scales.empty()) << c.options;
+        EXPECT_NE(scales.back().find(c.answer.empty() ? R"("value":0.0)" : R"("value":1.0)"),
+                  std::string::npos)
+            << c.options << ": " << scales.back();
+    }
 }
 
 }  // namespace

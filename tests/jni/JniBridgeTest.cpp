@@ -8,7 +8,7 @@
 #include "engine/platform/Host.h"
 #include "engine/platform/jni/EmbeddedJvm.h"
 #include "engine/platform/jni/JniBridge.h"
-#include "engine/platform/jni/JniSupport.h"
+#include "engine/platform/jni/detail/JniSupport.h"
 #include "tests/support/World.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "engine/content/Schema.h"
-#include "engine/platform/DesktopHost.h"
+#include "engine/platform/desktop/DesktopHost.h"
 #include "engine/platform/Host.h"
 #include "tests/support/World.h"
 

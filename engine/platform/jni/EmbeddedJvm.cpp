@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "engine/platform/JavaBridge.h"
-#include "engine/platform/jni/JniSupport.h"
+#include "engine/platform/jni/detail/JniSupport.h"
 
 namespace engine {
 

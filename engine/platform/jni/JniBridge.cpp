@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "engine/platform/Host.h"
-#include "engine/platform/jni/JniSupport.h"
+#include "engine/platform/jni/detail/JniSupport.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/jni/JniSupport.h"
+#include "engine/platform/jni/detail/JniSupport.h"
 
 #include "engine/platform/JavaBridge.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopHost.h"
+#include "engine/platform/desktop/DesktopHost.h"
 
 #include <algorithm>
 #include <cmath>
