@@ -226,6 +226,67 @@ def ai_characters(root, extra):
     write(root, "ai_character_agent", agent)
 
 
+# The ragdoll: the figure's parts side by side under one root, each a rigid body on the
+# ragdoll layer, held to its parent part by a joint. Feet ride on the lower legs.
+RAGDOLL_LAYER = 9
+BODY = {
+    "Hips": (12, {"type": "BoxCollider", "size": [0.32, 0.2, 0.2]}),
+    "Torso": (18, {"type": "BoxCollider", "size": [0.4, 0.46, 0.22], "center": [0, 0.24, 0]}),
+    "HeadModel": (5, {"type": "SphereCollider", "radius": 0.13, "center": [0, 0.16, 0]}),
+    "UpperArm": (2.5, {"type": "CapsuleCollider", "radius": 0.06, "height": 0.34, "center": [0, -0.15, 0]}),
+    "LowerArm": (2, {"type": "CapsuleCollider", "radius": 0.05, "height": 0.32, "center": [0, -0.15, 0]}),
+    "UpperLeg": (7, {"type": "CapsuleCollider", "radius": 0.08, "height": 0.44, "center": [0, -0.21, 0]}),
+    "LowerLeg": (4, {"type": "CapsuleCollider", "radius": 0.07, "height": 0.47, "center": [0, -0.225, 0]}),
+}
+JOINTS = {
+    "Torso": {"kind": "coneTwist", "axis": [0, 1, 0], "swingLimit": 35, "twistLimit": 20},
+    "HeadModel": {"kind": "coneTwist", "axis": [0, 1, 0], "swingLimit": 40, "twistLimit": 40},
+    "UpperArm": {"kind": "coneTwist", "axis": [0, -1, 0], "swingLimit": 80, "twistLimit": 30},
+    "LowerArm": {"kind": "hinge", "axis": [1, 0, 0], "lowerLimit": -140, "upperLimit": 2},
+    "UpperLeg": {"kind": "coneTwist", "axis": [0, -1, 0], "swingLimit": 60, "twistLimit": 20},
+    "LowerLeg": {"kind": "hinge", "axis": [1, 0, 0], "lowerLimit": -2, "upperLimit": 140},
+}
+
+
+def world_pivot(name):
+    parent, pivot = SKELETON[name]
+    if parent is None:
+        return list(pivot)
+    base = world_pivot(parent)
+    return [a + b for a, b in zip(base, pivot)]
+
+
+def ragdoll(kind):
+    look = LOOKS[kind]
+    parts = []
+    for name in SKELETON:
+        if name.startswith("Foot"):
+            continue
+        family = name.rstrip("LR") if name[-1] in "LR" else name
+        mass, collider = BODY[family]
+        comps = [{"type": "Rigidbody", "mass": mass, "drag": 0.1, "angularDrag": 0.8}, collider]
+        parent = SKELETON[name][0]
+        if parent:
+            comps.append({"type": "Joint", "connectedBody": {"ref": f"{parent}#Rigidbody"},
+                          **JOINTS[family]})
+        kids = part_meshes(name, look, False)
+        if name.startswith("LowerLeg"):
+            foot = "Foot" + name[-1]
+            shoe = part_meshes(foot, look, False)[0]
+            shoe["position"] = r([a + b for a, b in zip(SKELETON[foot][1], shoe["position"])])
+            kids.append(shoe)
+        parts.append({"name": name, "layer": RAGDOLL_LAYER, "position": r(world_pivot(name)),
+                      "components": comps, "children": kids})
+    return parts
+
+
+def ragdolls(root):
+    write(root, "ragdoll_enemy", {"name": "EnemyRagdoll", "components": [{"type": "Ragdoll"}],
+                                  "children": ragdoll("enemy")})
+    write(root, "ragdoll_innocent", {"name": "InnocentRagdoll", "components": [{"type": "Ragdoll"}],
+                                     "children": ragdoll("innocent")})
+
+
 def no_extra(_pose):
     return []
 
@@ -237,6 +298,7 @@ def main():
     innocents(root, extra)
     hostages(root, extra)
     ai_characters(root, extra)
+    ragdolls(root)
 
 
 if __name__ == "__main__":
