@@ -6,11 +6,11 @@
 #include "engine/content/Schema.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/JointEntry.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/JointEntry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/Simulation.h"
+#include "engine/physics/detail/Simulation.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
-#include "engine/physics/JointEntry.h"
+#include "engine/physics/detail/JointEntry.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine::detail {

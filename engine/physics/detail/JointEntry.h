@@ -2,7 +2,7 @@
 // The Bullet constraint behind a Joint, and the two bodies it was made for.
 #include <memory>
 
-#include "engine/physics/BulletMath.h"
+#include "engine/physics/detail/BulletMath.h"
 
 namespace engine {
 class Joint;
