@@ -96,8 +96,8 @@ void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::Skybox:
+            // The sky is drawn after the opaque meshes, only where they left the far plane.
             glClear(GL_DEPTH_BUFFER_BIT);
-            drawSky(view);
             break;
         case CameraClearFlags::Depth:
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -112,7 +112,9 @@ void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec
 
 void SceneRenderer::drawSky(const View& view) {
     const auto& s = shaders_.sky;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(s.program.id());
@@ -127,6 +129,8 @@ void SceneRenderer::drawSky(const View& view) {
     glBindVertexArray(empty_.id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
@@ -155,6 +159,9 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     }
     std::sort(blended.begin(), blended.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    // Nearest first: what lies behind fails the depth test before it is shaded.
+    std::sort(opaque.begin(), opaque.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -175,6 +182,11 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (const Item& item : opaque) drawItem(item);
+    if (view.camera->clearFlags == CameraClearFlags::Skybox) {
+        drawSky(view);
+        glUseProgram(s.program.id());
+        glEnable(GL_CULL_FACE);
+    }
     if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
