@@ -31,6 +31,9 @@ struct Options {
     int screenWidth = 1280;
     int screenHeight = 720;
     std::string host = "none";
+    // schema
+    /// Component types to list; empty lists every type.
+    std::vector<std::string> types;
     // bot
     /// Where the winning scripts are: levelNN.input for build index NN.
     std::filesystem::path scripts;

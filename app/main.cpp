@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
             app::parseCommandLine(args, std::filesystem::path(LONGSHOT_SOURCE_DIR) / "content");
         if (options.command == "validate") return app::validate(options);
         if (options.command == "bot") return app::bot(options);
+        if (options.command == "schema") return app::schema(options);
         return app::play(options);
     } catch (const app::UsageError& e) {
         std::cerr << "longshot: " << e.what << '\n' << app::usage();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "game/flow/Module.h"
+#include "game/monetisation/Panels.h"
 #include "game/rifle/Module.h"
 #include "game/targets/Module.h"
 
@@ -9,6 +10,7 @@ void installGame(engine::Runtime& runtime) {
     registerFlowComponents(runtime.registry());
     registerRifleComponents(runtime.registry());
     registerTargetComponents(runtime.registry());
+    registerPanelComponents(runtime.registry());
     configureAimingInput(runtime);
 }
 
@@ -16,4 +18,5 @@ void resetGameState() {
     resetFlowState();
     resetRifleState();
     resetTargetState();
+    resetPanelState();
 }
