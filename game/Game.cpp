@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "game/flow/Module.h"
+#include "game/monetisation/Module.h"
 #include "game/monetisation/Panels.h"
 #include "game/rifle/Module.h"
 #include "game/targets/Module.h"
@@ -10,6 +11,7 @@ void installGame(engine::Runtime& runtime) {
     registerFlowComponents(runtime.registry());
     registerRifleComponents(runtime.registry());
     registerTargetComponents(runtime.registry());
+    registerMonetisationComponents(runtime.registry());
     registerPanelComponents(runtime.registry());
     configureAimingInput(runtime);
 }
@@ -18,5 +20,6 @@ void resetGameState() {
     resetFlowState();
     resetRifleState();
     resetTargetState();
+    resetMonetisationState();
     resetPanelState();
 }

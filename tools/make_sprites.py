@@ -56,6 +56,18 @@ def scope(x, y):
     return (0, 0, 0, 0)
 
 
+def soft_disc(size, power):
+    # White, its alpha falling smoothly from the centre to nothing at the rim: tinted by the
+    # renderer's colour into a blob shadow or a pool of lamplight.
+    def pixel(x, y):
+        c = (size - 1) / 2
+        d = (((x - c) ** 2 + (y - c) ** 2) ** 0.5) / c
+        a = max(0.0, 1.0 - d) ** power
+        return (255, 255, 255, int(round(255 * a)))
+
+    return pixel
+
+
 def panel(x, y):
     return (255, 255, 255, 255)
 
@@ -65,6 +77,8 @@ SPRITES = {
     "bullet_spent": (16, 48, spent),
     "panel": (8, 8, panel),
     "scope": (512, 512, scope),
+    "shadow": (100, 100, soft_disc(100, 0.8)),
+    "glow": (128, 128, soft_disc(128, 1.6)),
 }
 
 

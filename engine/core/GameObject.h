@@ -33,7 +33,9 @@ class GameObject final : public Object {
     bool activeSelf() const { return activeSelf_; }
     /// Active flag of the object and of every ancestor; always false for templates.
     bool activeInHierarchy() const { return activeInHierarchy_; }
-    /// Sets the own active flag, running enable/disable steps on the affected subtree.
+    /// Sets the own active flag, running enable/disable steps on the affected subtree. Allowed
+    /// at any time, also from an `onEnable`/`onDisable` of that subtree: the walk stops at an
+    /// object that was switched back meanwhile.
     void setActive(bool active);
 
     Transform& transform() { return transform_; }
@@ -41,7 +43,8 @@ class GameObject final : public Object {
     /// Parent object, or null at the root.
     GameObject* parent() const;
 
-    /// Components in the order they were added.
+    /// Components in the order they were added. The live list: adding a component during a walk
+    /// of it may move it; walk by index.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     /// First component of type `T` (or derived), or null.
     template <class T>

@@ -22,6 +22,13 @@ namespace engine {
 
 /// Owns every object, the clock and the services of one game. The runtime constructed last
 /// (or made current) is the one that free functions such as `engine::time()` reach.
+///
+/// When calls are allowed: creating, copying, destroying, activating and re-parenting objects
+/// are allowed at any moment, from every engine step and callback (updates, fixed steps,
+/// trigger entries, clicks, routines, host messages): what is created joins the walks from the
+/// next phase, and what is destroyed stays alive, its `Ref`s resolving, until the end of the
+/// frame. Only `frame`, and the loader's `beginBuild`/`endBuild`, must not be called from inside
+/// a frame.
 class Runtime {
   public:
     Runtime();
@@ -58,7 +65,8 @@ class Runtime {
         return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
     }
 
-    /// Creates an active object under `parent` (a scene root when null).
+    /// Creates an active object under `parent` (a scene root when null). Allowed at any time; its
+    /// components start before the next fixed step or update, whichever comes first.
     GameObject& createObject(std::string name, Transform* parent = nullptr);
     /// Creates the root of a template: inactive, outside every scene, kept across scene loads.
     GameObject& createTemplate(std::string name, std::string assetPath);
@@ -71,14 +79,17 @@ class Runtime {
     /// Deep copy of `original` keeping its local pose, under `parent`.
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
     /// Destroys an object (with its subtree) or a single component at the end of this frame,
-    /// or after `delay` seconds of game time.
+    /// or after `delay` seconds of game time. Allowed at any time, also twice; until the frame
+    /// ends the target still exists and its `Ref`s resolve, but it receives no later trigger
+    /// entry of the physics step in which it was destroyed.
     void destroy(Object& target, double delay = 0.0);
     /// Keeps the root of `object` alive across scene loads.
     void dontDestroyOnLoad(GameObject& object);
 
     /// An active object with `tag`, or null.
     GameObject* findWithTag(std::string_view tag) const;
-    /// Every active object with `tag`.
+    /// Every active object with `tag`. The list is the live index: it changes when a tagged
+    /// object is activated, deactivated or re-tagged, so copy it before a walk that may do so.
     const std::vector<GameObject*>& findGameObjectsWithTag(std::string_view tag) const;
     /// Number of active objects with `tag`; costs nothing per untagged object.
     std::size_t countWithTag(std::string_view tag) const {
@@ -94,7 +105,8 @@ class Runtime {
     /// Every enabled `T` on an active object, in hierarchy order.
     template <class T>
     std::vector<T*> findObjectsOfType() const;
-    /// Roots of the scene and persistent objects, in creation order.
+    /// Roots of the scene and persistent objects, in creation order. The live list: copy it
+    /// before a walk that may create, re-parent or destroy roots.
     const std::vector<GameObject*>& roots() const { return roots_; }
     /// Number of live objects, templates included.
     std::size_t objectCount() const { return objectCount_; }
@@ -105,7 +117,7 @@ class Runtime {
     std::uint64_t transformChanges() const { return transformChanges_; }
     void transformChanged() { ++transformChanges_; }
 
-    /// Runs one frame whose real length is `realDt` seconds.
+    /// Runs one frame whose real length is `realDt` seconds. Never from inside a frame.
     void frame(double realDt);
     /// Runs `fn` for `component`; an exception is logged with the step and the object path.
     template <class F>
@@ -119,6 +131,7 @@ class Runtime {
     void requestQuit() { quitRequested_ = true; }
 
     /// Loader support: objects created between these calls are built dead and woken together.
+    /// Called by the scene loader between frames (phase 1), never from a component.
     void beginBuild();
     void endBuild();
     /// Loader support: wakes `root` (built while `beginBuild` was active) and its subtree.

@@ -4,6 +4,10 @@
 
 namespace engine {
 
+/// Times compared against a schedule are sums of frame steps; comparisons forgive their rounding
+/// by this much (seconds), the same everywhere a time is due.
+inline constexpr double kTimeEpsilon = 1e-7;
+
 class Trace;
 
 /// A running sum of frame steps with compensation, so that 240 steps of 1/120 s make 2 s.

@@ -18,7 +18,9 @@ class Transform {
     /// The object this transform belongs to.
     GameObject& gameObject() const { return owner_; }
 
-    /// Local pose relative to the parent (the world when there is none).
+    /// Local pose relative to the parent (the world when there is none). Every setter is allowed at
+    /// any time; set inside a fixed step or a trigger entry, the physics reads the new pose at
+    /// the start of the next physics step.
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
@@ -62,6 +64,8 @@ class Transform {
     /// Hierarchy.
     Transform* parent() const { return parent_; }
     /// Re-parents; keeps the world pose when `worldPositionStays`, else keeps the local pose.
+    /// Allowed at any time, except under this transform's own descendant (throws
+    /// `std::logic_error`). Walks of `children()` in progress see the change: copy first.
     void setParent(Transform* parent, bool worldPositionStays = true);
     std::size_t childCount() const { return children_.size(); }
     Transform& child(std::size_t i) const { return *children_[i]; }

@@ -8,11 +8,6 @@
 
 namespace engine {
 
-namespace {
-// Script times are compared with a sum of frame steps; forgive its rounding.
-constexpr double kTimeEpsilon = 1e-7;
-}  // namespace
-
 ScriptedInput& scriptedInput() {
     auto* s = runtime().service<ScriptedInput>();
     if (!s) throw std::logic_error("no scripted input service");

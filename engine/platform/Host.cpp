@@ -51,6 +51,11 @@ bool Host::activityBoolField(const std::string& field) {
     return bridge_->activityBoolField(field);
 }
 
+void Host::reportUndelivered(const HostMessage& m, const std::string& line) {
+    // A host that keeps sending to a wrong address would flood the log: one line per address.
+    if (reported_.insert(m.target + '\n' + m.op).second) runtime_.log().error(line);
+}
+
 void Host::post(HostMessage message) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(message));
@@ -68,7 +73,7 @@ void Host::deliverMessages() {
             t.write({{"ev", "hostMessage"}, {"target", m.target}, {"op", m.op}, {"arg", m.arg}});
         GameObject* target = runtime_.findPath(m.target);
         if (!target) {
-            runtime_.log().error("Host message " + m.op + ": no object at \"" + m.target + "\"");
+            reportUndelivered(m, "Host message " + m.op + ": no object at \"" + m.target + "\"");
             continue;
         }
         bool handled = false;
@@ -80,8 +85,8 @@ void Host::deliverMessages() {
             runtime_.guarded(c, m.op.c_str(), [&] { it->second(*c, m.arg); });
         }
         if (!handled)
-            runtime_.log().error("Host message " + m.op + ": \"" + m.target +
-                                 "\" has no component that takes it");
+            reportUndelivered(m, "Host message " + m.op + ": \"" + m.target +
+                                     "\" has no component that takes it");
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ struct HostMessage {
 
 /// The host activity as the game sees it: calls out through a `JavaBridge` (each traced), and
 /// messages back through a queue that any thread may post to and that phase 2 of the frame
-/// delivers. Only operations a component type declares as messages can be reached.
+/// delivers. Only operations a component type declares as messages can be reached; any other
+/// message is logged once for its target and operation, and dropped.
 class Host : public Service {
   public:
     explicit Host(Runtime& runtime);
@@ -43,11 +45,14 @@ class Host : public Service {
 
   private:
     void traceCall(const std::string& method, const std::string* arg, bool delivered);
+    /// Logs a message that reached no operation, once for each target and operation.
+    void reportUndelivered(const HostMessage& message, const std::string& line);
 
     Runtime& runtime_;
     std::unique_ptr<JavaBridge> bridge_;
     std::mutex mutex_;
     std::vector<HostMessage> queue_;
+    std::set<std::string> reported_;
 };
 
 /// The current runtime's host.

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "game/flow/InnocentLoss.h"
 #include "game/flow/Progression.h"
 #include "game/flow/enemeymoniter.h"
 #include "game/flow/sfx.h"
-#include "game/targets/innocent.h"
 
 void bulletcounter::describe(engine::Schema<bulletcounter>& s) {
     s.field("b1", &bulletcounter::b1);
@@ -46,8 +46,8 @@ void bulletcounter::update() {
         outcome = LevelOutcome::AmmoLossPending;
         startRoutine(lost());
     }
-    if (innocent::isinnokill) {
-        innocent::isinnokill = false;
+    if (InnocentLoss::raised) {
+        InnocentLoss::raised = false;
         invoke("wait", 1.5);
     }
 }

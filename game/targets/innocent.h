@@ -2,11 +2,13 @@
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/flow/InnocentLoss.h"
 
 /// A bystander who must not be shot: a hit loses the level through `isinnokill`.
 class innocent : public engine::Component {
   public:
-    static inline bool isinnokill = false;
+    /// The level flow's flag, under the name the targets use for it.
+    static inline bool& isinnokill = InnocentLoss::raised;
 
     engine::Ref<engine::GameObject> bloodeffect;
     engine::Ref<engine::GameObject> innoragdoll;

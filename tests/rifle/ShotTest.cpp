@@ -19,6 +19,7 @@ TEST(Shot, ReleaseSpawnsOneBulletAtTheMuzzleAlongTheAimAndCostsOne) {
     w.input().moveBy({80, 40});
     w.step();
     const Vec3 aim = w.camera().transform().forward();
+    const float speed = w.gun().Speed;
     const Vec3 muzzle = w.at("Rifle/Main Camera/Muzzle").transform().position();
     w.input().release();
     w.step();
@@ -26,8 +27,8 @@ TEST(Shot, ReleaseSpawnsOneBulletAtTheMuzzleAlongTheAimAndCostsOne) {
     ASSERT_EQ(bullets.size(), 1u);
     auto* body = bullets[0]->getComponent<engine::Rigidbody>();
     ASSERT_NE(body, nullptr);
-    EXPECT_NEAR(glm::distance(body->velocity(), aim * 60.f), 0.f, 1e-3f);
-    EXPECT_LT(glm::distance(bullets[0]->transform().position(), muzzle), 60.f / 120.f + 1e-3f)
+    EXPECT_NEAR(glm::distance(body->velocity(), aim * speed), 0.f, 1e-3f);
+    EXPECT_LT(glm::distance(bullets[0]->transform().position(), muzzle), speed / 120.f + 1e-3f)
         << "spawned at the muzzle, one frame of flight at most";
     EXPECT_EQ(bulletcounter::ammoAmount, 7);
     EXPECT_TRUE(bulletcounter::shoot);
