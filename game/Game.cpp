@@ -4,6 +4,7 @@
 #include "game/flow/Module.h"
 #include "game/monetisation/Module.h"
 #include "game/monetisation/Panels.h"
+#include "game/monetisation/admodule/Module.h"
 #include "game/rifle/Module.h"
 #include "game/targets/Module.h"
 
@@ -13,6 +14,7 @@ void installGame(engine::Runtime& runtime) {
     registerTargetComponents(runtime.registry());
     registerMonetisationComponents(runtime.registry());
     registerPanelComponents(runtime.registry());
+    registerAdModuleComponents(runtime.registry());
     configureAimingInput(runtime);
 }
 
@@ -22,4 +24,5 @@ void resetGameState() {
     resetTargetState();
     resetMonetisationState();
     resetPanelState();
+    resetAdModuleState();
 }

@@ -8,13 +8,9 @@
 #include "game/monetisation/MenuAdPage.h"
 #include "game/monetisation/ShowInGameIcon.h"
 #include "game/monetisation/ZJKPanel.h"
-#include "game/monetisation/admodule/AdModuleManager.h"
-#include "game/monetisation/admodule/ChestPanel.h"
 #include "game/monetisation/plat.h"
 
 void registerPanelComponents(engine::Registry& r) {
-    engine::registerComponent<Orvane::AdModule::AdModuleManager>(r, "AdModuleManager");
-    engine::registerComponent<Orvane::AdModule::ChestPanel>(r, "ChestPanel");
     engine::registerComponent<ChestShake>(r, "ChestShake");
     engine::registerComponent<ZJKPanel>(r, "ZJKPanel");
     engine::registerComponent<ExtraInfoModule>(r, "ExtraInfoModule");
@@ -27,7 +23,6 @@ void registerPanelComponents(engine::Registry& r) {
 }
 
 void resetPanelState() {
-    Orvane::AdModule::AdModuleManager::instance.reset();
     ExtraInfoModule::instance.reset();
     MenuAdPage::instance.reset();
 }
