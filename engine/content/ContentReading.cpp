@@ -2,6 +2,7 @@
 // instances and their overrides, included scene parts, and references resolved at the end.
 #include <set>
 
+#include "engine/content/Codecs.h"
 #include "engine/content/Content.h"
 #include "engine/content/detail/FileContext.h"
 
@@ -37,9 +38,11 @@ class LabelledReader final : public FieldReader {
 
 bool readVec3(const nlohmann::json& j, Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
-    for (auto& e : j)
-        if (!e.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    for (int i = 0; i < 3; ++i) {
+        auto n = fittingNumber<float>(j[std::size_t(i)]);
+        if (!n) return false;
+        out[i] = *n;
+    }
     return true;
 }
 }  // namespace
@@ -191,8 +194,8 @@ void Content::readObjectBody(GameObject& o, const nlohmann::json& j, FileContext
     }
     if (j.contains("layer")) {
         ReaderScope s(ctx, "layer");
-        if (j["layer"].is_number_integer())
-            o.setLayer(j["layer"].get<int>());
+        if (auto layer = fittingInteger<int>(j["layer"]))
+            o.setLayer(*layer);
         else
             ctx.error("expected an integer");
     }
@@ -338,12 +341,16 @@ void Content::readFields(Component& c, const nlohmann::json& j, FileContext& ctx
                       " is set by the game at run time and cannot be authored");
             continue;
         }
+        const FileContext::Owner owner{&c, f};
+        ctx.forget(owner);
+        ctx.reading = owner;
         if (!f->label().empty()) {
             LabelledReader labelled(ctx, f->label());
             f->read(c, v, labelled);
-            continue;
+        } else {
+            f->read(c, v, ctx);
         }
-        f->read(c, v, ctx);
+        ctx.reading = {};
     }
 }
 
