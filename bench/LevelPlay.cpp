@@ -48,7 +48,8 @@ LevelPlay::~LevelPlay() {
 
 bool LevelPlay::begin(int index, const std::filesystem::path& script) {
     if (!rt_.service<engine::Content>()->attach()) return false;
-    if (!script.empty() && engine::scriptedInput().load(script)) return false;
+    if (std::string error; !script.empty() && !engine::scriptedInput().load(script, error))
+        return false;
     return rt_.scenes().load(index);
 }
 
