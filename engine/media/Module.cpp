@@ -8,6 +8,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Cameras.h"
+#include "engine/media/Environment.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleBurst.h"
 #include "engine/media/SpriteRenderer.h"
@@ -18,6 +19,7 @@ namespace engine {
 void installMedia(Runtime& runtime) {
     Registry& r = runtime.registry();
     registerComponent<Camera>(r, "Camera");
+    registerComponent<Environment>(r, "Environment");
     registerComponent<MeshRenderer>(r, "MeshRenderer");
     registerComponent<SpriteRenderer>(r, "SpriteRenderer");
     registerComponent<TrailRenderer>(r, "TrailRenderer");
@@ -26,6 +28,7 @@ void installMedia(Runtime& runtime) {
     registerComponent<AudioSource>(r, "AudioSource");
     if (Content* content = runtime.service<Content>()) registerAudioAssets(*content);
     runtime.addService<Cameras>();
+    runtime.addService<Environments>();
     runtime.addService<AudioMixer>(runtime);
 }
 
