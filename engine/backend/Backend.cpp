@@ -5,16 +5,20 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/backend/Gl.h"
-#include "engine/backend/Png.h"
-#include "engine/backend/Renderer.h"
-#include "engine/backend/SdlAudio.h"
+#include "engine/backend/detail/FramePacer.h"
+#include "engine/backend/detail/Gl.h"
+#include "engine/backend/detail/Png.h"
+#include "engine/backend/detail/PointerInput.h"
+#include "engine/backend/detail/Renderer.h"
+#include "engine/backend/detail/SdlAudio.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/platform/Application.h"
 
 namespace engine {
+
+Backend::Backend() : pacer_(std::make_unique<FramePacer>()) {}
 
 std::unique_ptr<Backend> Backend::open(const WindowSettings& settings, std::string& error) {
     std::unique_ptr<Backend> b(new Backend());
@@ -117,7 +121,7 @@ void Backend::waitForNextFrame() {
         swapWaits_ = window_->setSwapInterval(interval) && interval > 0;
         swapInterval_ = interval;
     }
-    const double wait = pacer_.delayBefore(
+    const double wait = pacer_->delayBefore(
         seconds(),
         FramePacer::frameInterval(targetFrameRate, vSyncCount, swapWaits_, window_->refreshRate()));
     if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/FramePacer.h"
-#include "engine/backend/PointerInput.h"
 #include "engine/backend/Window.h"
 #include "engine/math/Math.h"
 
 namespace engine {
 
+class FramePacer;
+class PointerInput;
 class Renderer;
 class Runtime;
 class SdlAudio;
@@ -53,7 +53,7 @@ class Backend {
     SdlAudio* audio() const { return audio_; }
 
   private:
-    Backend() = default;
+    Backend();
     glm::ivec2 screenSize() const;
 
     std::unique_ptr<Window> window_;
@@ -61,7 +61,7 @@ class Backend {
     Runtime* runtime_ = nullptr;
     std::unique_ptr<PointerInput> pointer_;
     SdlAudio* audio_ = nullptr;  // owned by the runtime's audio mixer
-    FramePacer pacer_;
+    std::unique_ptr<FramePacer> pacer_;
     int swapInterval_ = -1;
     bool swapWaits_ = false;
 };

@@ -1,4 +1,4 @@
-#include "engine/backend/Batch.h"
+#include "engine/backend/detail/Batch.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "engine/backend/FillGeometry.h"
+#include "engine/backend/detail/FillGeometry.h"
 
 #include <algorithm>
 #include <cmath>

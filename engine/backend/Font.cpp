@@ -1,4 +1,4 @@
-#include "engine/backend/Font.h"
+#include "engine/backend/detail/Font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

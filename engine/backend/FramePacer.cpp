@@ -1,4 +1,4 @@
-#include "engine/backend/FramePacer.h"
+#include "engine/backend/detail/FramePacer.h"
 
 #include <algorithm>
 

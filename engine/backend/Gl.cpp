@@ -1,4 +1,4 @@
-#include "engine/backend/Gl.h"
+#include "engine/backend/detail/Gl.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/backend/GlyphCache.h"
+#include "engine/backend/detail/GlyphCache.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/backend/MeshGeometry.h"
+#include "engine/backend/detail/MeshGeometry.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "engine/backend/Png.h"
+#include "engine/backend/detail/Png.h"
 
 #include <stb_image_write.h>
 

@@ -1,4 +1,4 @@
-#include "engine/backend/PointerInput.h"
+#include "engine/backend/detail/PointerInput.h"
 
 #include "engine/input/Input.h"
 

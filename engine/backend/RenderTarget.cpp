@@ -1,4 +1,4 @@
-#include "engine/backend/RenderTarget.h"
+#include "engine/backend/detail/RenderTarget.h"
 
 #include <cstring>
 

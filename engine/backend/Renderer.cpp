@@ -1,4 +1,4 @@
-#include "engine/backend/Renderer.h"
+#include "engine/backend/detail/Renderer.h"
 
 #include "engine/core/Runtime.h"
 

@@ -1,12 +1,12 @@
-#include "engine/backend/SceneRenderer.h"
+#include "engine/backend/detail/SceneRenderer.h"
 
 #include <algorithm>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/backend/MeshGeometry.h"
-#include "engine/backend/WorldGeometry.h"
+#include "engine/backend/detail/MeshGeometry.h"
+#include "engine/backend/detail/WorldGeometry.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Cameras.h"

@@ -1,4 +1,4 @@
-#include "engine/backend/SdlAudio.h"
+#include "engine/backend/detail/SdlAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "engine/backend/Shaders.h"
+#include "engine/backend/detail/Shaders.h"
 
 namespace engine {
 

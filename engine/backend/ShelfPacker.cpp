@@ -1,4 +1,4 @@
-#include "engine/backend/ShelfPacker.h"
+#include "engine/backend/detail/ShelfPacker.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/backend/TextLayout.h"
+#include "engine/backend/detail/TextLayout.h"
 
 #include <cmath>
 

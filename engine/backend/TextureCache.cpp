@@ -1,4 +1,4 @@
-#include "engine/backend/TextureCache.h"
+#include "engine/backend/detail/TextureCache.h"
 
 #include <stb_image.h>
 

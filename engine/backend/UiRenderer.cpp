@@ -1,4 +1,4 @@
-#include "engine/backend/UiRenderer.h"
+#include "engine/backend/detail/UiRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/backend/FillGeometry.h"
-#include "engine/backend/TextLayout.h"
+#include "engine/backend/detail/FillGeometry.h"
+#include "engine/backend/detail/TextLayout.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/backend/Gl.h"
+#include "engine/backend/detail/Gl.h"
 
 namespace engine {
 

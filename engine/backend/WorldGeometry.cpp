@@ -1,4 +1,4 @@
-#include "engine/backend/WorldGeometry.h"
+#include "engine/backend/detail/WorldGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/content/FileContext.h"
+#include "engine/content/detail/FileContext.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/content/Content.h"
-#include "engine/content/FileContext.h"
+#include "engine/content/detail/FileContext.h"
 
 namespace engine {
 

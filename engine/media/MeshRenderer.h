@@ -2,7 +2,7 @@
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
-#include "engine/physics/Bounds.h"
+#include "engine/math/Bounds.h"
 
 namespace engine {
 

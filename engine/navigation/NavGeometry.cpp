@@ -1,4 +1,4 @@
-#include "engine/navigation/NavGeometry.h"
+#include "engine/navigation/detail/NavGeometry.h"
 
 #include <algorithm>
 #include <cmath>

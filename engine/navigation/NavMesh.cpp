@@ -10,9 +10,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/navigation/NavGeometry.h"
+#include "engine/navigation/detail/NavGeometry.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/detail/NavMeshBuilder.h"
 
 namespace engine {
 

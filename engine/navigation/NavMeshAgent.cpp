@@ -5,14 +5,10 @@
 #include "engine/content/Schema.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/math/NumberText.h"
 #include "engine/navigation/NavMesh.h"
-#include "engine/physics/NumberText.h"
 
 namespace engine {
-
-namespace {
-using detail::numberText;
-}  // namespace
 
 void NavMeshAgent::describe(Schema<NavMeshAgent>& s) {
     s.field("speed", &NavMeshAgent::speed_).defaultValue(3.5f);
@@ -33,19 +29,11 @@ NavMeshAgent::~NavMeshAgent() {
 }
 
 std::string NavMeshAgent::problem() const {
-    const auto nonNegative = [](float v) { return v >= 0.f && std::isfinite(v); };
-    if (!nonNegative(speed_)) return "speed must not be negative (got " + numberText(speed_) + ")";
-    if (!nonNegative(angularSpeed_))
-        return "angularSpeed must not be negative (got " + numberText(angularSpeed_) + ")";
-    if (!(acceleration_ > 0.f) || !std::isfinite(acceleration_))
-        return "acceleration must be greater than 0 (got " + numberText(acceleration_) + ")";
-    if (!nonNegative(stoppingDistance_))
-        return "stoppingDistance must not be negative (got " + numberText(stoppingDistance_) + ")";
-    if (!(radius_ > 0.f) || !std::isfinite(radius_))
-        return "radius must be greater than 0 (got " + numberText(radius_) + ")";
-    if (!(height_ > 0.f) || !std::isfinite(height_))
-        return "height must be greater than 0 (got " + numberText(height_) + ")";
-    return {};
+    return firstProblem({mustNotBeNegative("speed", speed_),
+                         mustNotBeNegative("angularSpeed", angularSpeed_),
+                         mustBePositive("acceleration", acceleration_),
+                         mustNotBeNegative("stoppingDistance", stoppingDistance_),
+                         mustBePositive("radius", radius_), mustBePositive("height", height_)});
 }
 
 void NavMeshAgent::setSpeed(float v) {

@@ -1,4 +1,4 @@
-#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/detail/NavMeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "engine/physics/BoxCollider.h"
 
 #include "engine/core/Transform.h"
-#include "engine/physics/ColliderSchema.h"
-#include "engine/physics/NumberText.h"
+#include "engine/math/NumberText.h"
+#include "engine/physics/detail/ColliderSchema.h"
 
 namespace engine {
 
@@ -28,10 +28,8 @@ WorldShape BoxCollider::worldShape() const {
 
 std::string BoxCollider::sizeProblem() const {
     if (!(size_.x > 0.f && size_.y > 0.f && size_.z > 0.f) || !isFinite(size_))
-        return "size must be positive in every axis (got " + detail::vectorText(size_) + ")";
-    if (!isFinite(center_))
-        return "center must be finite (got " + detail::vectorText(center_) + ")";
-    return {};
+        return "size must be positive in every axis (got " + vectorText(size_) + ")";
+    return mustBeFinite("center", center_);
 }
 
 }  // namespace engine

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/physics/ColliderSchema.h"
-#include "engine/physics/NumberText.h"
+#include "engine/math/NumberText.h"
+#include "engine/physics/detail/ColliderSchema.h"
 
 namespace engine {
 
@@ -40,14 +40,10 @@ WorldShape CapsuleCollider::worldShape() const {
 }
 
 std::string CapsuleCollider::sizeProblem() const {
-    if (!(radius_ > 0.f) || !std::isfinite(radius_))
-        return "radius must be greater than 0 (got " + detail::numberText(radius_) + ")";
-    if (!(height_ > 0.f) || !std::isfinite(height_))
-        return "height must be greater than 0 (got " + detail::numberText(height_) + ")";
-    if (int(direction_) < 0 || int(direction_) > 2) return "direction must be X, Y or Z";
-    if (!isFinite(center_))
-        return "center must be finite (got " + detail::vectorText(center_) + ")";
-    return {};
+    const std::string direction =
+        int(direction_) < 0 || int(direction_) > 2 ? "direction must be X, Y or Z" : "";
+    return firstProblem({mustBePositive("radius", radius_), mustBePositive("height", height_),
+                         direction, mustBeFinite("center", center_)});
 }
 
 WorldShape capsuleShape(Vec3 centre, Quat rotation, Vec3 scale, float radius, float height,

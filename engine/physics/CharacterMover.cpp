@@ -4,9 +4,9 @@
 
 #include "engine/content/Schema.h"
 #include "engine/core/Transform.h"
+#include "engine/math/NumberText.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/NumberText.h"
-#include "engine/physics/Simulation.h"
+#include "engine/physics/detail/Simulation.h"
 
 namespace engine {
 
@@ -54,18 +54,13 @@ WorldShape CharacterMover::worldShape() const {
 }
 
 std::string CharacterMover::sizeProblem() const {
-    if (!(radius_ > 0.f) || !std::isfinite(radius_))
-        return "radius must be greater than 0 (got " + detail::numberText(radius_) + ")";
-    if (!(height_ > 0.f) || !std::isfinite(height_))
-        return "height must be greater than 0 (got " + detail::numberText(height_) + ")";
-    if (!(slopeLimit_ >= 0.f && slopeLimit_ <= 90.f))
-        return "slopeLimit must be between 0 and 90 degrees (got " +
-               detail::numberText(slopeLimit_) + ")";
-    if (!(skinWidth_ >= 0.f) || !std::isfinite(skinWidth_))
-        return "skinWidth must not be negative (got " + detail::numberText(skinWidth_) + ")";
-    if (!isFinite(center_))
-        return "center must be finite (got " + detail::vectorText(center_) + ")";
-    return {};
+    const std::string slope =
+        slopeLimit_ >= 0.f && slopeLimit_ <= 90.f
+            ? std::string()
+            : "slopeLimit must be between 0 and 90 degrees (got " + numberText(slopeLimit_) + ")";
+    return firstProblem({mustBePositive("radius", radius_), mustBePositive("height", height_),
+                         slope, mustNotBeNegative("skinWidth", skinWidth_),
+                         mustBeFinite("center", center_)});
 }
 
 }  // namespace engine

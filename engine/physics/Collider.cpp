@@ -4,7 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/Simulation.h"
+#include "engine/physics/detail/Simulation.h"
 
 namespace engine {
 

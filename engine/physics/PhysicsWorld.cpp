@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Runtime.h"
-#include "engine/physics/Simulation.h"
+#include "engine/physics/detail/Simulation.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/PoseWatch.h"
+#include "engine/physics/detail/PoseWatch.h"
 
 namespace engine::detail {
 

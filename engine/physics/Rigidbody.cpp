@@ -6,17 +6,11 @@
 #include "engine/content/Schema.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/physics/NumberText.h"
+#include "engine/math/NumberText.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Simulation.h"
+#include "engine/physics/detail/Simulation.h"
 
 namespace engine {
-
-namespace {
-bool finite(float v) {
-    return std::isfinite(v);
-}
-}  // namespace
 
 void Rigidbody::describe(Schema<Rigidbody>& s) {
     s.field("mass", &Rigidbody::mass_).defaultValue(1.f);
@@ -35,13 +29,8 @@ Rigidbody::~Rigidbody() {
 }
 
 std::string Rigidbody::problem() const {
-    if (!(mass_ > 0.f) || !finite(mass_))
-        return "mass must be greater than 0 (got " + detail::numberText(mass_) + ")";
-    if (!(drag_ >= 0.f) || !finite(drag_))
-        return "drag must not be negative (got " + detail::numberText(drag_) + ")";
-    if (!(angularDrag_ >= 0.f) || !finite(angularDrag_))
-        return "angularDrag must not be negative (got " + detail::numberText(angularDrag_) + ")";
-    return {};
+    return firstProblem({mustBePositive("mass", mass_), mustNotBeNegative("drag", drag_),
+                         mustNotBeNegative("angularDrag", angularDrag_)});
 }
 
 void Rigidbody::reportOnce(const std::string& what) {
@@ -102,7 +91,7 @@ Vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(Vec3 v) {
     if (!isFinite(v)) {
-        reportOnce("velocity must be finite (got " + detail::vectorText(v) + "); ignored");
+        reportOnce("velocity must be finite (got " + vectorText(v) + "); ignored");
         return;
     }
     velocity_ = v;
@@ -119,7 +108,7 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     if (!isFinite(w)) {
-        reportOnce("angular velocity must be finite (got " + detail::vectorText(w) + "); ignored");
+        reportOnce("angular velocity must be finite (got " + vectorText(w) + "); ignored");
         return;
     }
     angularVelocity_ = w;

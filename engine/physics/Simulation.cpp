@@ -1,4 +1,4 @@
-#include "engine/physics/Simulation.h"
+#include "engine/physics/detail/Simulation.h"
 
 #include <algorithm>
 #include <cmath>

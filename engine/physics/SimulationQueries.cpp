@@ -7,7 +7,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/Simulation.h"
+#include "engine/physics/detail/Simulation.h"
 
 namespace engine::detail {
 
@@ -84,6 +84,102 @@ struct Penetration final : btCollisionWorld::ContactResultCallback {
     btVector3 push{0.f, 0.f, 0.f};
 };
 
+// The colliders behind the broadphase's `objects` that a query with `mask` and `triggers` may
+// report, each once: a body's proxy stands for all of its solid colliders.
+template <class F>
+void forEachCandidate(const std::vector<const btCollisionObject*>& objects, LayerMask mask,
+                      QueryTriggers triggers, F&& visit) {
+    const auto consider = [&](const ColliderEntry* e) {
+        if (e->excluded || !e->btShape) return;
+        if (e->trigger && triggers == QueryTriggers::Ignore) return;
+        Collider& c = *e->collider;
+        if (inLayerMask(c.gameObject().layer(), mask)) visit(c);
+    };
+    for (const btCollisionObject* o : objects) {
+        auto* owner = static_cast<const Owner*>(o->getUserPointer());
+        if (!owner) continue;
+        if (owner->isBody)
+            for (const ColliderEntry* e : static_cast<const BodyEntry*>(owner)->children)
+                consider(e);
+        else
+            consider(static_cast<const ColliderEntry*>(owner));
+    }
+}
+
+// What one move of a character's shape needs: the world, the shape, and the rules of its
+// surfaces.
+struct CharacterSweep {
+    btCollisionWorld& world;
+    const btConvexShape* shape;
+    const BodyEntry* self;
+    float skin;
+    float groundCos;
+    std::uint8_t flags = kCollidedNone;
+
+    // Remembers which way a surface of normal `n` faces the character.
+    void classify(Vec3 n) {
+        if (n.y >= groundCos)
+            flags |= kCollidedBelow;
+        else if (n.y <= -groundCos)
+            flags |= kCollidedAbove;
+        else
+            flags |= kCollidedSides;
+    }
+
+    static btTransform at(Vec3 centre) {
+        return btTransform(btQuaternion::getIdentity(), toBt(centre));
+    }
+
+    // Moves from `pos` by `remaining`, stopping a skin short of each surface met and sliding
+    // what is left along it; at most four surfaces a move.
+    Vec3 slide(Vec3 pos, Vec3 remaining) {
+        for (int i = 0; i < kSlideSteps; ++i) {
+            const float len = glm::length(remaining);
+            if (len < 1e-5f) break;
+            const Vec3 dir = remaining / len;
+            SweepClosest sweep(self);
+            world.convexSweepTest(shape, at(pos), at(pos + remaining), sweep, 0.f);
+            if (!sweep.hit) return pos + remaining;
+            Vec3 n = glm::normalize(toVec(sweep.normal));
+            if (glm::dot(n, dir) > 0.f) n = -n;
+            classify(n);
+            const float travel = std::max(0.f, sweep.m_closestHitFraction * len - skin);
+            pos += dir * travel;
+            remaining -= dir * travel;
+            remaining -= n * std::min(0.f, glm::dot(remaining, n));
+        }
+        return pos;
+    }
+
+    // Pushes `pos` out of the solids it still overlaps (a kinematic body may have moved into it).
+    Vec3 depenetrate(Vec3 pos) {
+        btCollisionObject probe;
+        probe.setCollisionShape(const_cast<btConvexShape*>(shape));
+        for (int i = 0; i < kSlideSteps; ++i) {
+            probe.setWorldTransform(at(pos));
+            Penetration pen(self, &probe);
+            world.contactTest(&probe, pen);
+            if (pen.push.isZero()) break;
+            const Vec3 push = toVec(pen.push);
+            classify(glm::normalize(push));
+            pos += push + glm::normalize(push) * (skin * 0.5f);
+        }
+        return pos;
+    }
+
+    // True when ground lies just under `pos`, also when the move itself touched none.
+    bool grounded(Vec3 pos) const {
+        if (flags & kCollidedBelow) return true;
+        SweepClosest down(self);
+        const Vec3 below = pos - kUp * (2.f * skin + kGroundProbe);
+        world.convexSweepTest(shape, at(pos), at(below), down, 0.f);
+        return down.hit && glm::normalize(toVec(down.normal)).y >= groundCos;
+    }
+
+    static constexpr int kSlideSteps = 4;
+    static constexpr float kGroundProbe = 0.01f;  // how far below the skin ground still counts
+};
+
 }  // namespace
 
 std::vector<Collider*> Simulation::overlapSphere(Vec3 centre, float radius, LayerMask mask,
@@ -94,21 +190,9 @@ std::vector<Collider*> Simulation::overlapSphere(Vec3 centre, float radius, Laye
     std::vector<const btCollisionObject*> objects;
     CollectAabb collect(objects);
     broadphase_->aabbTest(toBt(centre - Vec3(radius)), toBt(centre + Vec3(radius)), collect);
-    const auto test = [&](const ColliderEntry* e) {
-        if (e->excluded || !e->btShape) return;
-        if (e->trigger && triggers == QueryTriggers::Ignore) return;
-        const Collider& c = *e->collider;
-        if (!inLayerMask(c.gameObject().layer(), mask)) return;
-        if (glm::distance(c.closestPoint(centre), centre) <= radius) found.push_back(e->collider);
-    };
-    for (const btCollisionObject* o : objects) {
-        auto* owner = static_cast<const Owner*>(o->getUserPointer());
-        if (!owner) continue;
-        if (owner->isBody)
-            for (const ColliderEntry* e : static_cast<const BodyEntry*>(owner)->children) test(e);
-        else
-            test(static_cast<const ColliderEntry*>(owner));
-    }
+    forEachCandidate(objects, mask, triggers, [&](Collider& c) {
+        if (glm::distance(c.closestPoint(centre), centre) <= radius) found.push_back(&c);
+    });
     std::sort(found.begin(), found.end(),
               [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
     return found;
@@ -128,26 +212,14 @@ std::optional<RaycastHit> Simulation::raycast(Vec3 origin, Vec3 direction, float
     CollectRay collect(from, to, objects);
     broadphase_->rayTest(from, to, collect);
     std::optional<RaycastHit> best;
-    const auto test = [&](const ColliderEntry* e) {
-        if (e->excluded || !e->btShape) return;
-        if (e->trigger && triggers == QueryTriggers::Ignore) return;
-        Collider& c = *e->collider;
-        if (!inLayerMask(c.gameObject().layer(), mask)) return;
+    forEachCandidate(objects, mask, triggers, [&](Collider& c) {
         const float limit = best ? best->distance : reach;
         const auto hit = intersectRay(c.worldShape(), origin, dir, limit);
         if (!hit) return;
         // Equal distances go to the earlier collider, so the answer does not depend on the tree.
         if (best && hit->distance == best->distance && best->collider->order_ < c.order_) return;
         best = RaycastHit{hit->point, hit->normal, hit->distance, &c};
-    };
-    for (const btCollisionObject* o : objects) {
-        auto* owner = static_cast<const Owner*>(o->getUserPointer());
-        if (!owner) continue;
-        if (owner->isBody)
-            for (const ColliderEntry* e : static_cast<const BodyEntry*>(owner)->children) test(e);
-        else
-            test(static_cast<const ColliderEntry*>(owner));
-    }
+    });
     return best;
 }
 
@@ -169,67 +241,16 @@ std::uint8_t Simulation::moveCharacter(CharacterMover& mover, Vec3 displacement)
         mover.velocity_ = dt > 0.f ? displacement / dt : Vec3(0.f);
         return kCollidedNone;
     }
-    const btConvexShape* shape = e->btShape.get();
-    const float skin = std::max(mover.skinWidth_, 1e-3f);
-    const float groundCos = std::cos(glm::radians(std::clamp(mover.slopeLimit_, 0.f, 90.f)));
-    const btQuaternion upright = btQuaternion::getIdentity();
+    CharacterSweep sweep{*world_, e->btShape.get(), self, std::max(mover.skinWidth_, 1e-3f),
+                         std::cos(glm::radians(std::clamp(mover.slopeLimit_, 0.f, 90.f)))};
     const Vec3 startCentre = e->collider->worldShape().centre;
-    Vec3 pos = startCentre;
-    Vec3 remaining = displacement;
-    std::uint8_t flags = kCollidedNone;
-    const auto classify = [&](Vec3 n) {
-        if (n.y >= groundCos)
-            flags |= kCollidedBelow;
-        else if (n.y <= -groundCos)
-            flags |= kCollidedAbove;
-        else
-            flags |= kCollidedSides;
-    };
-    for (int i = 0; i < 4; ++i) {
-        const float len = glm::length(remaining);
-        if (len < 1e-5f) break;
-        const Vec3 dir = remaining / len;
-        SweepClosest sweep(self);
-        world_->convexSweepTest(shape, btTransform(upright, toBt(pos)),
-                                btTransform(upright, toBt(pos + remaining)), sweep, 0.f);
-        if (!sweep.hit) {
-            pos += remaining;
-            break;
-        }
-        Vec3 n = glm::normalize(toVec(sweep.normal));
-        if (glm::dot(n, dir) > 0.f) n = -n;
-        classify(n);
-        const float travel = std::max(0.f, sweep.m_closestHitFraction * len - skin);
-        pos += dir * travel;
-        remaining -= dir * travel;
-        // What is left slides along the surface it met.
-        remaining -= n * std::min(0.f, glm::dot(remaining, n));
-    }
-    btCollisionObject probe;
-    probe.setCollisionShape(const_cast<btConvexShape*>(shape));
-    for (int i = 0; i < 4; ++i) {
-        probe.setWorldTransform(btTransform(upright, toBt(pos)));
-        Penetration pen(self, &probe);
-        world_->contactTest(&probe, pen);
-        if (pen.push.isZero()) break;
-        const Vec3 push = toVec(pen.push);
-        classify(glm::normalize(push));
-        pos += push + glm::normalize(push) * (skin * 0.5f);
-    }
-    bool grounded = flags & kCollidedBelow;
-    if (!grounded) {
-        SweepClosest down(self);
-        const Vec3 below = pos - kUp * (2.f * skin + 0.01f);
-        world_->convexSweepTest(shape, btTransform(upright, toBt(pos)),
-                                btTransform(upright, toBt(below)), down, 0.f);
-        grounded = down.hit && glm::normalize(toVec(down.normal)).y >= groundCos;
-    }
+    const Vec3 pos = sweep.depenetrate(sweep.slide(startCentre, displacement));
     const Vec3 moved = pos - startCentre;
     t.setPosition(t.position() + moved);
     markTravel(*self);
-    mover.grounded_ = grounded;
+    mover.grounded_ = sweep.grounded(pos);
     mover.velocity_ = dt > 0.f ? moved / dt : Vec3(0.f);
-    return flags;
+    return sweep.flags;
 }
 
 Vec3 Simulation::explosionForce(Rigidbody& rb, float force, Vec3 centre, float radius,

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/physics/ColliderSchema.h"
-#include "engine/physics/NumberText.h"
+#include "engine/math/NumberText.h"
+#include "engine/physics/detail/ColliderSchema.h"
 
 namespace engine {
 
@@ -31,11 +31,7 @@ WorldShape SphereCollider::worldShape() const {
 }
 
 std::string SphereCollider::sizeProblem() const {
-    if (!(radius_ > 0.f) || !std::isfinite(radius_))
-        return "radius must be greater than 0 (got " + detail::numberText(radius_) + ")";
-    if (!isFinite(center_))
-        return "center must be finite (got " + detail::vectorText(center_) + ")";
-    return {};
+    return firstProblem({mustBePositive("radius", radius_), mustBeFinite("center", center_)});
 }
 
 }  // namespace engine

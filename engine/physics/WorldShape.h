@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "engine/math/Math.h"
-#include "engine/physics/Bounds.h"
+#include "engine/math/Bounds.h"
 
 namespace engine {
 

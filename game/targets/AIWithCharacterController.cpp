@@ -5,7 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/navigation/NavMesh.h"
-#include "engine/physics/NumberText.h"
+#include "engine/math/NumberText.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {
@@ -47,7 +47,7 @@ void AIWithCharacterController::describe(engine::Schema<AIWithCharacterControlle
     s.check([](const C& ai, std::vector<std::string>& problems) {
         if (!(ai.wanderRandom >= 0.f && ai.wanderRandom <= 1.f))
             problems.push_back("wanderRandom must be between 0 and 1 (got " +
-                               engine::detail::numberText(ai.wanderRandom) + ")");
+                               engine::numberText(ai.wanderRandom) + ")");
     });
 }
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tests/support/World.h"
@@ -90,19 +92,51 @@ TEST_F(CommandTest, SecondsBoundTheRunInRealTime) {
 }
 
 TEST_F(CommandTest, BrokenContentStopsBothCommandsWithTheFileAndField) {
-    const auto copy = dir / "content";
-    std::filesystem::copy(test::World::contentDir(), copy,
-                          std::filesystem::copy_options::recursive);
-    std::ofstream(copy / "scenes/boot.json")
-        << R"({ "name": "boot", "objects": [ { "name": "A", "colour": 1 } ] })";
-    for (const std::string& cmd : std::vector<std::string>{
-             "validate", "play --headless --frames 1 --data-dir " + p("data")}) {
-        const Result r = run(cmd + " --content " + copy.string());
-        EXPECT_EQ(r.code, 1) << cmd << "\n" << r.out;
-        EXPECT_NE(r.out.find("scenes/boot.json: /objects/0/colour: unknown key \"colour\""),
-                  std::string::npos)
-            << r.out;
-        EXPECT_EQ(r.out.find("scene 0"), std::string::npos) << "the game must not start";
+    // Each case breaks a copy of the content and returns the line that must name the fault.
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::filesystem::path& content)> breakIt;
+    };
+    const Case cases[] = {
+        {"an unknown key",
+         [](const std::filesystem::path& c) {
+             std::ofstream(c / "scenes/boot.json")
+                 << R"({ "name": "boot", "objects": [ { "name": "A", "colour": 1 } ] })";
+             return std::string("scenes/boot.json: /objects/0/colour: unknown key \"colour\"");
+         }},
+        {"a level frame without its game-over panel",
+         [](const std::filesystem::path& c) {
+             const auto file = c / "scenes/shared/level_frame.json";
+             auto j = nlohmann::json::parse(slurp(file));
+             std::string pointer;
+             for (std::size_t o = 0; o < j["objects"].size(); ++o) {
+                 if (!j["objects"][o].contains("components")) continue;
+                 auto& components = j["objects"][o]["components"];
+                 for (std::size_t k = 0; k < components.size(); ++k)
+                     if (components[k]["type"] == "bulletcounter") {
+                         components[k].erase("gameover");
+                         pointer =
+                             "/objects/" + std::to_string(o) + "/components/" + std::to_string(k);
+                     }
+             }
+             std::ofstream(file) << j.dump(1);
+             return "scenes/shared/level_frame.json: " + pointer +
+                    ": required field \"gameover\" of bulletcounter is not set";
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto copy = dir / "content";
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(test::World::contentDir(), copy,
+                              std::filesystem::copy_options::recursive);
+        const std::string expected = c.breakIt(copy);
+        for (const std::string& cmd : std::vector<std::string>{
+                 "validate", "play --headless --frames 1 --data-dir " + p("data")}) {
+            const Result r = run(cmd + " --content " + copy.string());
+            EXPECT_EQ(r.code, 1) << c.name << ": " << cmd << "\n" << r.out;
+            EXPECT_NE(r.out.find(expected), std::string::npos) << c.name << "\n" << r.out;
+            EXPECT_EQ(r.out.find("scene 0"), std::string::npos) << "the game must not start";
+        }
     }
 }
 

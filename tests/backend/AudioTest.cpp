@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "engine/backend/SdlAudio.h"
+#include "engine/backend/detail/SdlAudio.h"
 #include "engine/media/AudioClipAsset.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/media/AudioSource.h"

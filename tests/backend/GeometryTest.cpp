@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/backend/FillGeometry.h"
-#include "engine/backend/MeshGeometry.h"
-#include "engine/backend/ShelfPacker.h"
-#include "engine/backend/WorldGeometry.h"
+#include "engine/backend/detail/FillGeometry.h"
+#include "engine/backend/detail/MeshGeometry.h"
+#include "engine/backend/detail/ShelfPacker.h"
+#include "engine/backend/detail/WorldGeometry.h"
 
 using namespace engine;
 

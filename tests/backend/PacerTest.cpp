@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/backend/FramePacer.h"
+#include "engine/backend/detail/FramePacer.h"
 
 using engine::FramePacer;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/backend/PointerInput.h"
+#include "engine/backend/detail/PointerInput.h"
 #include "engine/input/Input.h"
 #include "tests/support/World.h"
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/backend/Font.h"
-#include "engine/backend/TextLayout.h"
+#include "engine/backend/detail/Font.h"
+#include "engine/backend/detail/TextLayout.h"
 
 using namespace engine;
 

@@ -72,6 +72,13 @@ class Quiet : public engine::Component {
     }
 };
 
+/// A component that content must give a reference.
+class Needy : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> other;
+    static void describe(engine::Schema<Needy>& s) { s.field("other", &Needy::other).required(); }
+};
+
 /// Starts before everything else (priority -10) or after (priority 10).
 template <int P>
 class Prioritised : public engine::Component {
@@ -85,6 +92,7 @@ class Prioritised : public engine::Component {
 inline void registerProbes(engine::Registry& r) {
     engine::registerComponent<Probe>(r, "Probe");
     engine::registerComponent<Quiet>(r, "Quiet");
+    engine::registerComponent<Needy>(r, "Needy");
     engine::registerComponent<Prioritised<-10>>(r, "Early");
     engine::registerComponent<Prioritised<10>>(r, "Late");
 }

@@ -190,6 +190,8 @@ TEST_F(BrokenContent, EachProblemNamesTheFileThePointerAndWhatWasExpected) {
          "scenes/s.json: /objects/0/override/B#Probe: no Probe at \"B\""},
         {R"([ { "include": "scenes/part" } ])",
          "scenes/part.json: /objects/0/components/0/other: no object at \"Nowhere\""},
+        {R"([ { "name": "A", "components": [ { "type": "Needy" } ] } ])",
+         "scenes/s.json: /objects/0/components/0: required field \"other\" of Needy is not set"},
     };
     for (const Case& c : cases) {
         const auto found = problems(c.objects);
@@ -214,6 +216,19 @@ TEST_F(BrokenContent, MalformedJsonAndBadBuildListAreReported) {
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0].format(),
               "build.json: expected { \"scenes\": [ \"scenes/boot.json\", ... ] }");
+}
+
+TEST_F(BrokenContent, ASceneLoadedWithoutARequiredFieldLogsWhichOneIsMissing) {
+    scene(R"([ { "name": "A", "components": [ { "type": "Needy" } ] } ])");
+    test::World w(dir());
+    test::registerProbes(w.rt().registry());
+    content().setLogErrors(true);
+    ASSERT_TRUE(content().attach());
+    ASSERT_TRUE(w.rt().scenes().load(0));
+    w.step();
+    EXPECT_TRUE(w.logged(
+        "scenes/s.json: /objects/0/components/0: required field \"other\" of Needy is not set"));
+    EXPECT_TRUE(w.logged("Scene \"s\" could not be built"));
 }
 
 TEST_F(BrokenContent, ValidSceneHasNoProblemsAndRunsNothing) {

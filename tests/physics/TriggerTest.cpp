@@ -67,6 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    g.transform().setEulerAngles({0, 30, 0});
                                    return g;
                                }},
+                      // Swept into and found inside at the end of the same step.
+                      FastCase{"SphereEndingInsideAThickBoxTrigger",
+                               [](test::PhysicsScene& s) -> GameObject& {
+                                   return s.sphere("Bullet", {0, 0, -5}, 0.05f);
+                               },
+                               [](test::PhysicsScene& s) -> GameObject& {
+                                   return s.box("Gate", {0, 0, 0}, {2, 2, 2.4f}, true);
+                               }},
                       FastCase{"TriggerBulletThroughSolidPlate",
                                [](test::PhysicsScene& s) -> GameObject& {
                                    return s.sphere("Bullet", {0, 0, -5}, 0.05f, true);
@@ -121,6 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
         CallbackCase{"BulletDestroyed",
                      [](Runtime& rt, GameObject& bullet, GameObject&) { rt.destroy(bullet); },
                      {"A<Bullet"}},
+        CallbackCase{"LaterTriggerDestroyed",
+                     [](Runtime& rt, GameObject&, GameObject& b) { rt.destroy(b); },
+                     {"A<Bullet", "Bullet<A", "C<Bullet", "Bullet<C"}},
+        CallbackCase{"LaterTriggersColliderDestroyed",
+                     [](Runtime& rt, GameObject&, GameObject& b) {
+                         rt.destroy(*b.getComponent<Collider>());
+                     },
+                     {"A<Bullet", "Bullet<A", "C<Bullet", "Bullet<C"}},
         CallbackCase{"LaterTriggerDeactivated",
                      [](Runtime&, GameObject&, GameObject& b) { b.setActive(false); },
                      {"A<Bullet", "Bullet<A", "C<Bullet", "Bullet<C"}},
@@ -130,6 +146,23 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"A<Bullet", "Bullet<A", "C<Bullet", "Bullet<C"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, ADisabledComponentHearsNoEntryWhileTheOthersOnItsObjectDo) {
+    GameObject& zone = box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto& muted = record(zone);
+    muted.setEnabled(false);
+    auto& zoneLog = record(zone);
+    GameObject& ball = sphere("Ball", {0, 0, -5}, 0.5f);
+    auto& ballMuted = record(ball);
+    ballMuted.setEnabled(false);
+    auto& ballLog = record(ball);
+    fire(ball, 10.f);
+    w.step(20);
+    EXPECT_EQ(zoneLog.others, Strings{"Ball"});
+    EXPECT_EQ(ballLog.others, Strings{"Zone"});
+    EXPECT_TRUE(muted.others.empty());
+    EXPECT_TRUE(ballMuted.others.empty());
+}
 
 TEST_F(TriggerTest, ABodyRestingInsideATriggerEntersOnceAndAgainAfterLeaving) {
     floor();

@@ -42,8 +42,14 @@ TEST(Innocents, AShotRunnerIsDeactivatedTheBulletStaysAndTheLossFollows) {
     EXPECT_FALSE(runner.activeSelf());
     EXPECT_EQ(w.clips().back(), "impact");
     EXPECT_EQ(w.count("InnocentRagdoll"), 1);
+    engine::GameObject* mark = w.rt().findPath("InnocentHit");
+    ASSERT_NE(mark, nullptr);
+    const Vec3 hit = mark->transform().position();  // spawned where the bullet entered
     w.advance(1.5);
-    EXPECT_TRUE(b);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(bullet.getComponent<engine::Rigidbody>()->velocity(), Vec3(0.f));
+    EXPECT_LT(glm::distance(bullet.transform().position(), hit), 1e-4f)
+        << "the bullet stays at the hit point";
     EXPECT_TRUE(w.shown("Canvas/GameOver"));
 }
 

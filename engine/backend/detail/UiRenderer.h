@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/Batch.h"
-#include "engine/backend/Font.h"
-#include "engine/backend/GlyphCache.h"
-#include "engine/backend/Shaders.h"
-#include "engine/backend/TextureCache.h"
+#include "engine/backend/detail/Batch.h"
+#include "engine/backend/detail/Font.h"
+#include "engine/backend/detail/GlyphCache.h"
+#include "engine/backend/detail/Shaders.h"
+#include "engine/backend/detail/TextureCache.h"
 #include "engine/ui/RectLayout.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/navigation/NavGeometry.h"
+#include "engine/navigation/detail/NavGeometry.h"
 #include "engine/navigation/NavMesh.h"
 
 class dtNavMesh;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/backend/Batch.h"
+#include "engine/backend/detail/Batch.h"
 #include "engine/math/Math.h"
 #include "engine/media/ParticleBurst.h"
 #include "engine/media/TrailRenderer.h"

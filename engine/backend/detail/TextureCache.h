@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/Gl.h"
+#include "engine/backend/detail/Gl.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {

@@ -2,12 +2,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/Batch.h"
-#include "engine/backend/RenderTarget.h"
-#include "engine/backend/SceneRenderer.h"
-#include "engine/backend/Shaders.h"
-#include "engine/backend/TextureCache.h"
-#include "engine/backend/UiRenderer.h"
+#include "engine/backend/detail/Batch.h"
+#include "engine/backend/detail/RenderTarget.h"
+#include "engine/backend/detail/SceneRenderer.h"
+#include "engine/backend/detail/Shaders.h"
+#include "engine/backend/detail/TextureCache.h"
+#include "engine/backend/detail/UiRenderer.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/TextLayout.h"
+#include "engine/backend/detail/TextLayout.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <array>
 
-#include "engine/backend/Batch.h"
-#include "engine/backend/Gl.h"
-#include "engine/backend/Shaders.h"
-#include "engine/backend/TextureCache.h"
+#include "engine/backend/detail/Batch.h"
+#include "engine/backend/detail/Gl.h"
+#include "engine/backend/detail/Shaders.h"
+#include "engine/backend/detail/TextureCache.h"
 #include "engine/math/Math.h"
 
 namespace engine {

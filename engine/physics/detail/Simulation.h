@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/physics/BulletMath.h"
+#include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/PoseWatch.h"
+#include "engine/physics/detail/PoseWatch.h"
 #include "engine/physics/WorldShape.h"
 
 namespace engine {

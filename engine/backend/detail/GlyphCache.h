@@ -3,9 +3,9 @@
 #include <map>
 #include <utility>
 
-#include "engine/backend/Font.h"
-#include "engine/backend/Gl.h"
-#include "engine/backend/ShelfPacker.h"
+#include "engine/backend/detail/Font.h"
+#include "engine/backend/detail/Gl.h"
+#include "engine/backend/detail/ShelfPacker.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/Gl.h"
+#include "engine/backend/detail/Gl.h"
 #include "engine/math/Math.h"
 
 namespace engine {

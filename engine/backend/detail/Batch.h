@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/backend/Gl.h"
+#include "engine/backend/detail/Gl.h"
 #include "engine/math/Math.h"
 
 namespace engine {
