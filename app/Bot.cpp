@@ -33,7 +33,7 @@ Outcome playLevel(const Options& o, int index, const std::filesystem::path& scri
     installAll(rt, o.content);
     rt.random().setSeed(o.seed);
     if (!rt.service<engine::Content>()->attach()) return {"content does not load"};
-    if (auto error = engine::scriptedInput().load(script)) return {*error};
+    if (std::string error; !engine::scriptedInput().load(script, error)) return {error};
     rt.scenes().load(index);
     const double limit = o.seconds.value_or(30.0);
     double wonAt = -1;

@@ -3,9 +3,11 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/OptionChecks.h"
 #include "app/Setup.h"
 #include "engine/backend/Backend.h"
 #include "engine/content/Content.h"
+#include "engine/core/Printable.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
 
@@ -21,11 +23,15 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / ".longshot";
 }
 
-/// Content is checked in a runtime of its own, so that nothing of the check remains.
-bool contentIsValid(const Options& o) {
+/// Content is checked in a runtime of its own, so that nothing of the check remains; so is a
+/// scene file played from outside the build list.
+bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile) {
     engine::Runtime scratch;
     installAll(scratch, o.content);
-    const auto errors = scratch.service<engine::Content>()->validateAll();
+    auto& content = *scratch.service<engine::Content>();
+    auto errors = content.validateAll();
+    if (!sceneFile.empty())
+        for (auto& e : content.validateSceneFile(sceneFile)) errors.push_back(std::move(e));
     for (const auto& e : errors) std::cerr << e.format() << '\n';
     if (!errors.empty())
         std::cerr << "longshot play: the content has problems; run `longshot validate`\n";
@@ -88,7 +94,17 @@ int play(const Options& options) {
             if (!o.frames && !o.seconds) o.seconds = 10.0;
         }
     }
-    if (!contentIsValid(o)) return 1;
+    const std::optional<int> index = sceneIndexOf(o.scene);
+    std::filesystem::path sceneFile;
+    if (!index) {
+        sceneFile = std::filesystem::absolute(o.scene);
+        if (!std::filesystem::is_regular_file(sceneFile)) {
+            std::cerr << "longshot play: --scene " << engine::printable(o.scene, 400)
+                      << " is neither a build index nor a scene file\n";
+            return 2;
+        }
+    }
+    if (!contentIsValid(o, sceneFile)) return 1;
 
     engine::Runtime rt;
     installAll(rt, o.content);
@@ -110,8 +126,8 @@ int play(const Options& options) {
     rt.store().open((o.dataDir ? *o.dataDir : defaultDataDir()) / "prefs.json", &rt.log());
 
     if (o.input) {
-        if (auto error = engine::scriptedInput().load(*o.input)) {
-            std::cerr << "longshot play: " << *error << '\n';
+        if (std::string error; !engine::scriptedInput().load(*o.input, error)) {
+            std::cerr << "longshot play: " << error << '\n';
             return 2;
         }
     }
@@ -123,18 +139,16 @@ int play(const Options& options) {
     rt.scenes().sceneLoaded.addListener(nullptr, [](int index, const std::string& name) {
         std::cout << "scene " << index << ' ' << name << std::endl;
     });
-    const bool isIndex =
-        !o.scene.empty() && o.scene.find_first_not_of("0123456789") == std::string::npos;
-    if (isIndex) {
-        if (!rt.scenes().load(std::stoi(o.scene))) return 1;
-    } else {
-        const std::filesystem::path file = std::filesystem::absolute(o.scene);
-        if (!std::filesystem::is_regular_file(file)) {
-            std::cerr << "longshot play: --scene " << o.scene
-                      << " is neither a build index nor a scene file\n";
-            return 2;
+    if (index) {
+        if (*index < 0) {
+            std::cerr << "longshot play: build index " << o.scene
+                      << " is not in the build list (0.." << rt.scenes().buildList().size() - 1
+                      << ")\n";
+            return 1;
         }
-        rt.scenes().loadFile(file);
+        if (!rt.scenes().load(*index)) return 1;
+    } else {
+        rt.scenes().loadFile(sceneFile);
     }
 
     std::string reason;

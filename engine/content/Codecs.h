@@ -1,6 +1,10 @@
 #pragma once
 // How each field value type is read from JSON, copied by instantiate and checked as required.
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -14,6 +18,37 @@ namespace engine {
 
 template <class V, class Enable = void>
 struct Codec;
+
+/// `j` as an integer of type `V` when it is one and fits, without wrapping.
+template <class V>
+std::optional<V> fittingInteger(const nlohmann::json& j) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<V>::max())) return std::nullopt;
+        return V(u);
+    }
+    if (!j.is_number_integer()) return std::nullopt;
+    const auto i = j.get<std::int64_t>();
+    if constexpr (std::is_signed_v<V>) {
+        if (i < std::int64_t(std::numeric_limits<V>::min()) ||
+            i > std::int64_t(std::numeric_limits<V>::max()))
+            return std::nullopt;
+    } else {
+        if (i < 0 || std::uint64_t(i) > std::uint64_t(std::numeric_limits<V>::max()))
+            return std::nullopt;
+    }
+    return V(i);
+}
+
+/// `j` as a finite number of type `V` when it is a number within that type's range.
+template <class V>
+std::optional<V> fittingNumber(const nlohmann::json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<V>::max()))
+        return std::nullopt;
+    return V(d);
+}
 
 template <>
 struct Codec<bool> {
@@ -32,8 +67,11 @@ template <class V>
 struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static std::string name() { return "integer"; }
     static void read(V& v, const nlohmann::json& j, FieldReader& r) {
-        if (j.is_number_integer())
-            v = j.get<V>();
+        if (auto n = fittingInteger<V>(j))
+            v = *n;
+        else if (j.is_number_integer())
+            r.error("expected an integer from " + std::to_string(std::numeric_limits<V>::min()) +
+                    " to " + std::to_string(std::numeric_limits<V>::max()));
         else
             r.error("expected an integer");
     }
@@ -45,10 +83,12 @@ template <class V>
 struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static std::string name() { return "number"; }
     static void read(V& v, const nlohmann::json& j, FieldReader& r) {
-        if (j.is_number())
-            v = j.get<V>();
+        if (auto n = fittingNumber<V>(j))
+            v = *n;
         else
-            r.error("expected a number");
+            r.error(!j.is_number()             ? "expected a number"
+                    : std::is_same_v<V, float> ? "expected a number within the range of a float"
+                                               : "expected a finite number");
     }
     static void copy(V& d, const V& s, const RefRemap&) { d = s; }
     static bool isSet(const V&) { return true; }
@@ -77,12 +117,14 @@ bool readFloats(float* out, const nlohmann::json& j, FieldReader& r, int minCoun
         return false;
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
+        auto n = fittingNumber<float>(j[i]);
+        if (!n) {
             ReaderScope s(r, std::to_string(i));
-            r.error("expected a number");
+            r.error(j[i].is_number() ? "expected a number within the range of a float"
+                                     : "expected a number");
             return false;
         }
-        out[i] = j[i].get<float>();
+        out[i] = *n;
     }
     return true;
 }

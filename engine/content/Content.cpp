@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/content/detail/FileContext.h"
+#include "engine/core/Printable.h"
 
 namespace engine {
 
@@ -38,12 +39,16 @@ Content& content() {
 }
 
 void Content::report(std::string file, std::string pointer, std::string message) {
-    errors_.push_back({std::move(file), std::move(pointer), std::move(message)});
+    // Keys, names and parser excerpts come from the file and may hold any bytes.
+    errors_.push_back({printable(file, 400), printable(pointer, 400), printable(message, 400)});
     if (logErrors_) runtime_.log().error(errors_.back().format());
 }
 
 std::string Content::relative(const std::filesystem::path& file) const {
-    return file.lexically_relative(root_).generic_string();
+    const std::filesystem::path rel = file.lexically_relative(root_);
+    // A file outside the content folder (a scene played with --scene FILE) keeps its own path.
+    if (rel.empty() || *rel.begin() == "..") return file.generic_string();
+    return rel.generic_string();
 }
 
 std::filesystem::path Content::fileOf(const std::string& assetPath,
@@ -55,22 +60,86 @@ std::filesystem::path Content::fileOf(const std::string& assetPath,
     return root_ / (assetPath + extension);
 }
 
+namespace {
+
+/// The JSON pointer of the first array or object nested deeper than `limit`, if any.
+std::optional<std::string> deeperThan(const nlohmann::json& root, int limit) {
+    struct Frame {
+        const nlohmann::json* node;
+        nlohmann::json::const_iterator it;
+    };
+    if (!root.is_structured()) return std::nullopt;
+    std::vector<Frame> stack{{&root, root.cbegin()}};
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.it == f.node->cend()) {
+            stack.pop_back();
+            if (!stack.empty()) ++stack.back().it;
+            continue;
+        }
+        const nlohmann::json& child = *f.it;
+        if (!child.is_structured()) {
+            ++f.it;
+            continue;
+        }
+        if (int(stack.size()) >= limit) {
+            std::string pointer;
+            for (const Frame& s : stack)
+                pointer += "/" + (s.node->is_object()
+                                      ? escapePointer(s.it.key())
+                                      : std::to_string(std::distance(s.node->cbegin(), s.it)));
+            return pointer;
+        }
+        stack.push_back({&child, child.cbegin()});
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> Content::readJson(const std::string& rel) {
-    std::ifstream in(root_ / rel, std::ios::binary);
+    const std::filesystem::path file = root_ / rel;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        report(rel, "", "is a folder, not a file");
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         report(rel, "", "cannot be read");
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text(kMaxContentFileBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    if (in.bad()) {
+        report(rel, "", "cannot be read");
+        return std::nullopt;
+    }
+    text.resize(std::size_t(in.gcount()));
+    if (text.size() > kMaxContentFileBytes) {
+        report(rel, "",
+               "is larger than " + std::to_string(kMaxContentFileBytes >> 20) +
+                   " MiB, more than any scene or prefab needs");
+        return std::nullopt;
+    }
+    nlohmann::json j;
     try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, ..." without the code.
         std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        if (auto p = what.find("] ");
+            what.rfind("[json.exception.", 0) == 0 && p != std::string::npos)
+            what = what.substr(p + 2);
         report(rel, "", "invalid JSON: " + what);
         return std::nullopt;
     }
+    if (auto deep = deeperThan(j, kMaxContentDepth)) {
+        report(rel, *deep,
+               "nested deeper than " + std::to_string(kMaxContentDepth) + " arrays and objects");
+        return std::nullopt;
+    }
+    return j;
 }
 
 bool Content::attach() {
@@ -168,6 +237,12 @@ GameObject* Content::prefab(const std::string& assetPath) {
         return nullptr;
     }
     const std::string rel = relative(file);
+    if (prefabsLoading_ >= kMaxPrefabNesting) {
+        report(rel, "",
+               "more than " + std::to_string(kMaxPrefabNesting) +
+                   " prefabs each loading the next while they load");
+        return nullptr;
+    }
     auto j = readJson(rel);
     if (!j) {
         prefabs_[assetPath] = nullptr;
@@ -180,6 +255,7 @@ GameObject* Content::prefab(const std::string& assetPath) {
         return nullptr;
     }
     prefabLoading_[assetPath] = true;
+    ++prefabsLoading_;
     const std::string name = j->contains("name") && (*j)["name"].is_string()
                                  ? (*j)["name"].get<std::string>()
                                  : file.stem().string();
@@ -195,6 +271,7 @@ GameObject* Content::prefab(const std::string& assetPath) {
     runtime_.endBuild();
     runtime_.bringToLife(root);  // marks the subtree built; templates stay asleep
     prefabLoading_[assetPath] = false;
+    --prefabsLoading_;
     if (ctx.failed) {
         runtime_.discard(root);
         prefabs_[assetPath] = nullptr;
@@ -226,6 +303,15 @@ std::shared_ptr<const void> Content::asset(std::type_index type, const std::stri
     if (!a) report(relative(file), "", error.empty() ? "cannot be read" : error);
     assets_[key] = a;
     return a;
+}
+
+std::vector<ContentError> Content::validateSceneFile(const std::filesystem::path& file) {
+    const std::size_t before = errors_.size();
+    build({file.stem().string(), file}, false);
+    std::vector<GameObject*> roots = runtime_.roots();
+    for (GameObject* r : roots)
+        if (!r->isPersistent()) runtime_.discard(*r);
+    return {errors_.begin() + std::ptrdiff_t(before), errors_.end()};
 }
 
 std::vector<ContentError> Content::validateAll() {

@@ -16,6 +16,13 @@
 
 namespace engine {
 
+/// Content files larger than this are refused; real scenes are a few dozen kilobytes.
+inline constexpr std::size_t kMaxContentFileBytes = 4u << 20;
+/// Arrays and objects nested deeper than this in one file are refused; real files nest 12 deep.
+inline constexpr int kMaxContentDepth = 64;
+/// Prefabs that load further prefabs while they load, at most this many at once.
+inline constexpr int kMaxPrefabNesting = 16;
+
 /// One problem in a content file: where it is and what was expected.
 struct ContentError {
     std::string file;     // relative to the content folder
@@ -57,6 +64,9 @@ class Content : public Service {
     /// Loads every scene of the build list and every prefab under prefabs/ without waking
     /// anything, and returns every problem found.
     std::vector<ContentError> validateAll();
+    /// Loads the scene in `file` (inside the folder or not) without waking anything, and returns
+    /// its problems.
+    std::vector<ContentError> validateSceneFile(const std::filesystem::path& file);
 
     /// Problems met so far.
     const std::vector<ContentError>& errors() const { return errors_; }
@@ -94,6 +104,7 @@ class Content : public Service {
     bool logErrors_ = false;
     std::map<std::string, GameObject*> prefabs_;
     std::map<std::string, bool> prefabLoading_;
+    int prefabsLoading_ = 0;
     std::unordered_map<std::type_index, AssetKind> kinds_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets_;
 };

@@ -2,6 +2,7 @@
 // instances and their overrides, included scene parts, and references resolved at the end.
 #include <set>
 
+#include "engine/content/Codecs.h"
 #include "engine/content/Content.h"
 #include "engine/content/detail/FileContext.h"
 
@@ -14,9 +15,11 @@ const std::set<std::string> kObjectKeys{"name",     "tag",      "layer",   "acti
 
 bool readVec3(const nlohmann::json& j, Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
-    for (auto& e : j)
-        if (!e.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    for (int i = 0; i < 3; ++i) {
+        auto n = fittingNumber<float>(j[std::size_t(i)]);
+        if (!n) return false;
+        out[i] = *n;
+    }
     return true;
 }
 }  // namespace
@@ -168,8 +171,8 @@ void Content::readObjectBody(GameObject& o, const nlohmann::json& j, FileContext
     }
     if (j.contains("layer")) {
         ReaderScope s(ctx, "layer");
-        if (j["layer"].is_number_integer())
-            o.setLayer(j["layer"].get<int>());
+        if (auto layer = fittingInteger<int>(j["layer"]))
+            o.setLayer(*layer);
         else
             ctx.error("expected an integer");
     }
@@ -309,7 +312,11 @@ void Content::readFields(Component& c, const nlohmann::json& j, FileContext& ctx
             ctx.error("unknown field \"" + k + "\" of " + c.type().name);
             continue;
         }
+        const FileContext::Owner owner{&c, f};
+        ctx.forget(owner);
+        ctx.reading = owner;
         f->read(c, v, ctx);
+        ctx.reading = {};
     }
 }
 

@@ -62,11 +62,13 @@ class MemberField final : public FieldInfo {
     void readEnum(V& v, const nlohmann::json& j, FieldReader& r) const {
         using U = std::underlying_type_t<V>;
         if (j.is_number_integer()) {
-            const auto n = j.get<long long>();
-            if (!names_.empty() && (n < 0 || n >= (long long)names_.size()))
-                r.error("expected a value from 0 to " + std::to_string(names_.size() - 1));
+            const auto n = fittingInteger<U>(j);
+            if (!n || (!names_.empty() && (*n < 0 || std::size_t(*n) >= names_.size())))
+                r.error(names_.empty()
+                            ? "expected an integer"
+                            : "expected a value from 0 to " + std::to_string(names_.size() - 1));
             else
-                v = static_cast<V>(static_cast<U>(n));
+                v = static_cast<V>(*n);
             return;
         }
         if (j.is_string() && !names_.empty()) {

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/core/Printable.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ void Log::write(LogLevel level, std::string_view text) {
             {{"ev", "log"}, {"level", toString(level)}, {"text", text}, {"emitted", emitted}});
     for (auto& sink : sinks_) sink(level, text, emitted);
     if (emitted && echo_ && level >= echoLevel_)
-        std::cerr << '[' << toString(level) << "] " << text << '\n';
+        std::cerr << '[' << toString(level) << "] " << printable(text, 4000) << '\n';
 }
 
 }  // namespace engine

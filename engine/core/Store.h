@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -9,8 +10,13 @@ namespace engine {
 class Log;
 class Trace;
 
+/// Files larger than this are not read as a store; a real one holds a handful of keys.
+inline constexpr std::uintmax_t kMaxStoreFileBytes = 1u << 20;
+
 /// Persistent integer key-value store: one JSON object in a file, rewritten atomically on
-/// every change. An unreadable file reads as empty and is reported once.
+/// every change. A value that is not a 32-bit integer is dropped with one line naming its key;
+/// an unreadable file reads as empty with one line. Before a file that was not read whole is
+/// replaced, it is kept beside itself ("prefs.json.unreadable", then ".unreadable.1", ...).
 class Store {
   public:
     /// Memory-only store (nothing is written) until `open` is called.
@@ -30,11 +36,19 @@ class Store {
     const std::map<std::string, int>& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
 
+    /// Where the file that was not read whole was kept, once a change replaced it.
+    const std::filesystem::path& keptCopy() const { return keptCopy_; }
+
   private:
     void save();
+    void report(const std::string& problem) const;
+    bool keepUnreadFile();
 
     std::filesystem::path file_;
     std::map<std::string, int> values_;
+    bool readWhole_ = true;  // false while the file holds something this store dropped
+    bool keepFailureReported_ = false;
+    std::filesystem::path keptCopy_;
     Log* log_ = nullptr;
     Trace* trace_ = nullptr;
 };

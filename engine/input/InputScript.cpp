@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Printable.h"
+
 namespace engine {
 
 namespace {
@@ -57,7 +59,7 @@ std::optional<ScriptAction> parseScriptLine(std::string_view line, std::string& 
     const auto time = number(timeWord);
     if (!time || *time < 0.0) {
         error = "expected a time in seconds (a number, 0 or more) first, got \"" +
-                std::string(timeWord) + "\"";
+                printable(timeWord, 40) + "\"";
         return std::nullopt;
     }
     a.time = *time;
@@ -87,7 +89,7 @@ std::optional<ScriptAction> parseScriptLine(std::string_view line, std::string& 
         a.kind = ScriptAction::Kind::Click;
     } else {
         error = verb.empty() ? "expected an action after the time"
-                             : "unknown action \"" + std::string(verb) +
+                             : "unknown action \"" + printable(verb, 40) +
                                    "\" (expected press, move, release or click)";
         return std::nullopt;
     }
@@ -124,15 +126,31 @@ InputScript parseInputScript(std::string_view text, const std::string& fileName)
 }
 
 InputScript readInputScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        InputScript script;
-        script.error = file.string() + ": cannot be read";
+    InputScript script;
+    const std::string name = printable(file.string(), 400);
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        script.error = name + ": is a folder, not an input script";
         return script;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseInputScript(text.str(), file.string());
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        script.error = name + ": cannot be read";
+        return script;
+    }
+    std::string text(kMaxInputScriptBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    if (in.bad()) {
+        script.error = name + ": cannot be read";
+        return script;
+    }
+    text.resize(std::size_t(in.gcount()));
+    if (text.size() > kMaxInputScriptBytes) {
+        script.error = name + ": is larger than " + std::to_string(kMaxInputScriptBytes >> 20) +
+                       " MiB, more than any input script needs";
+        return script;
+    }
+    return parseInputScript(text, name);
 }
 
 }  // namespace engine

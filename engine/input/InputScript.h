@@ -16,6 +16,9 @@
 
 namespace engine {
 
+/// Input scripts larger than this are refused; a level's winning script is a few hundred bytes.
+inline constexpr std::size_t kMaxInputScriptBytes = 16u << 20;
+
 /// One timed action of an input script.
 struct ScriptAction {
     enum class Kind { Press, Move, Release, Click };

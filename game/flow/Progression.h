@@ -15,9 +15,11 @@ inline int nextLevelAfter(int current) {
     return current >= kLastLevel ? kFirstLevel : current + 1;
 }
 
-/// The level the start button enters for a stored value (absent: the first level).
+/// The level the start button enters for a stored value (absent: the first level). A value
+/// outside the levels starts the first one: above them it is from an older campaign, and below
+/// them (the boot or menu scene) it would send the player back to the menu for ever.
 inline int levelToStart(int stored) {
-    return stored > kLastLevel ? kFirstLevel : stored;
+    return stored > kLastLevel || stored < kFirstLevel ? kFirstLevel : stored;
 }
 
 /// `level` when the build holds that scene; otherwise the first level, so that a campaign with

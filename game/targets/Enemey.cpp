@@ -5,7 +5,7 @@
 #include "game/targets/RouteFollowing.h"
 
 void Enemey::describe(engine::Schema<Enemey>& s) {
-    s.field("target", &Enemey::target).required();
+    s.field("target", &Enemey::target);
     s.field("Enemeyspeed", &Enemey::Enemeyspeed);
     s.field("bloodeffect", &Enemey::bloodeffect).required();
     s.field("skulleffect", &Enemey::skulleffect).required();

@@ -3,7 +3,7 @@
 #include "game/targets/RouteFollowing.h"
 
 void barelmove::describe(engine::Schema<barelmove>& s) {
-    s.field("target", &barelmove::target).required();
+    s.field("target", &barelmove::target);
     s.field("Enemeyspeed", &barelmove::Enemeyspeed);
 }
 

@@ -3,7 +3,7 @@
 #include "game/targets/RouteFollowing.h"
 
 void carmovement::describe(engine::Schema<carmovement>& s) {
-    s.field("target", &carmovement::target).required();
+    s.field("target", &carmovement::target);
     s.field("speed", &carmovement::speed);
 }
 

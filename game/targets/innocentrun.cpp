@@ -8,7 +8,7 @@
 #include "game/targets/innocent.h"
 
 void innocentrun::describe(engine::Schema<innocentrun>& s) {
-    s.field("target", &innocentrun::target).required();
+    s.field("target", &innocentrun::target);
     s.field("plaspeed", &innocentrun::plaspeed);
     s.field("Ragdoll", &innocentrun::Ragdoll).required();
     s.field("bloodeffect", &innocentrun::bloodeffect).required();

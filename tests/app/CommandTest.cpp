@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/World.h"
 
 namespace {
@@ -66,6 +68,80 @@ TEST_F(CommandTest, BadCommandLinesGiveOneLineAndExitTwo) {
         EXPECT_EQ(r.code, 2) << c << "\n" << r.out;
         EXPECT_EQ(r.out.rfind("longshot: ", 0), 0u) << c << "\n" << r.out;
     }
+    std::ofstream(dir / "file") << "x";
+    const std::pair<std::string, std::string> checked[] = {
+        {"play --scene ''", "longshot: --scene needs a build index or a scene file"},
+        {"play --input " + dir.string(),
+         "longshot: --input " + dir.string() + " is a folder, not an input script"},
+        {"play --input " + p("missing.input"),
+         "longshot: --input " + p("missing.input") + " does not exist"},
+        {"play --data-dir " + p("file"),
+         "longshot: --data-dir " + p("file") + " is a file, not a folder"},
+        {"play --trace " + dir.string(),
+         "longshot: --trace " + dir.string() + " is a folder, not a file to write"},
+    };
+    for (const auto& [args, said] : checked) {
+        const Result r = run(args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.rfind(said, 0), 0u) << args << "\n" << r.out;
+    }
+}
+
+TEST_F(CommandTest, AnIndexBeyondAnyBuildListOrAFileThatIsNoSceneStopsTheRun) {
+    const Result huge =
+        run("play --headless --frames 2 --scene 99999999999 --data-dir " + p("data"));
+    EXPECT_EQ(huge.code, 1) << huge.out;
+    EXPECT_NE(huge.out.find("build index 99999999999 is not in the build list (0..26)"),
+              std::string::npos)
+        << huge.out;
+    std::ofstream(dir / "notjson.json") << "this is not a scene";
+    const Result bad =
+        run("play --headless --frames 2 --scene " + p("notjson.json") + " --data-dir " + p("data"));
+    EXPECT_EQ(bad.code, 1) << bad.out;
+    EXPECT_NE(bad.out.find(p("notjson.json") + ": invalid JSON: "), std::string::npos) << bad.out;
+    EXPECT_EQ(bad.out.find("scene -1"), std::string::npos) << "the game must not start";
+}
+
+TEST_F(CommandTest, ABinaryInputScriptIsReportedWithoutItsRawBytes) {
+    std::ofstream(dir / "binary.input", std::ios::binary) << std::string(
+        "\x7f"
+        "ELF\x02\x01\x1b[2J\x1b]0;title\x07\xff\xfe\0 press\n",
+        29);
+    const Result r =
+        run("play --headless --frames 2 --data-dir " + p("data") + " --input " + p("binary.input"));
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("binary.input:1: expected a time in seconds (a number, 0 or more) first, "
+                         "got \"\\x7fELF\\x02\\x01\\x1b[2J\\x1b]0;title\\x07\\xff\\xfe\\x00\""),
+              std::string::npos)
+        << r.out;
+    for (char c : r.out)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "raw byte " << int(c) << " in\n"
+                                                          << r.out;
+}
+
+TEST_F(CommandTest, AStoreWithABadValueKeepsTheOtherKeysAndAFolderForAStoreIsSaidSo) {
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data/prefs.json") << R"({ "level": 5, "sound": true, "big": 4294967299 })";
+    std::ofstream(dir / "start.input") << "0.5 click Canvas/StartButton\n";
+    const Result r =
+        run("play --headless --seconds 1 --data-dir " + p("data") + " --input " + p("start.input"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("scene 5 level05"), std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find("prefs.json: dropped the key \"sound\": expected a 32-bit integer, found true"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(
+        r.out.find("prefs.json: dropped the key \"big\": expected a 32-bit integer, found the "
+                   "integer 4294967299, outside 32 bits"),
+        std::string::npos)
+        << r.out;
+
+    std::filesystem::create_directories(dir / "folder/prefs.json");
+    const Result f = run("play --headless --frames 2 --data-dir " + p("folder"));
+    EXPECT_EQ(f.code, 0) << f.out;
+    EXPECT_NE(f.out.find("prefs.json: is a folder, not a file"), std::string::npos) << f.out;
+    EXPECT_EQ(f.out.find("is not a JSON object"), std::string::npos) << f.out;
 }
 
 TEST_F(CommandTest, SameArgumentsWriteTheSameTrace) {
@@ -138,6 +214,33 @@ TEST_F(CommandTest, BrokenContentStopsBothCommandsWithTheFileAndField) {
             EXPECT_EQ(r.out.find("scene 0"), std::string::npos) << "the game must not start";
         }
     }
+}
+
+TEST_F(CommandTest, MoversWithoutARouteStandStillAndTheLevelStillPlays) {
+    const auto copy = dir / "content";
+    std::filesystem::copy(test::World::contentDir(), copy,
+                          std::filesystem::copy_options::recursive);
+    auto level = nlohmann::json::parse(slurp(copy / "scenes/level02.json"));
+    const std::pair<const char*, const char*> movers[] = {
+        {"prefabs/enemy_walker", "Enemey"},
+        {"prefabs/innocent_running", "innocentrun"},
+        {"prefabs/car", "carmovement"},
+        {"prefabs/moving_barrel", "barelmove"}};
+    float x = -6;
+    for (auto [asset, type] : movers) {
+        level["objects"].push_back({{"prefab", asset},
+                                    {"name", std::string("Still") + type},
+                                    {"position", {x, 0, 40}},
+                                    {"override", {{type, {{"target", nlohmann::json::array()}}}}}});
+        x += 4;
+    }
+    std::ofstream(copy / "scenes/level02.json") << level.dump(1);
+    const Result v = run("validate --content " + copy.string());
+    EXPECT_EQ(v.code, 0) << v.out;
+    const Result r = run("play --headless --scene 2 --frames 120 --data-dir " + p("data") +
+                         " --content " + copy.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("scene 2 level02"), std::string::npos) << r.out;
 }
 
 TEST_F(CommandTest, InputScriptThatCannotBeParsedStopsTheRunWithItsLineNumber) {

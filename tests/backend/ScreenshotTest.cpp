@@ -92,7 +92,8 @@ struct Layout {
         if (!content().attach()) throw std::runtime_error("content did not load");
         app().setScreenSize(size.x, size.y);
         if (!input.empty())
-            if (auto error = scriptedInput().load(input)) throw std::runtime_error(*error);
+            if (std::string error; !scriptedInput().load(input, error))
+                throw std::runtime_error(error);
         if (scene.find_first_not_of("0123456789") == std::string::npos)
             rt.scenes().load(std::stoi(scene));
         else

@@ -40,10 +40,12 @@ class Runner : public Component {
         startRoutine(waitThenMark(0, false));
         seen.push_back("spawned");
     }
+    int* ticks = nullptr;  // outlives the component
     Routine loop() {
         for (;;) {
             co_await nextFrame();
             seen.push_back("tick");
+            if (ticks) ++*ticks;
         }
     }
 };
@@ -128,11 +130,17 @@ TEST_F(RoutineTest, RoutineStartedByARoutineRunsToItsFirstWaitAtOnce) {
 }
 
 TEST_F(RoutineTest, DestroyingTheOwnerDropsItsRoutines) {
+    int ticks = 0;
+    r->ticks = &ticks;
     r->startRoutine(r->loop());
     w.step(2);
+    const Ref<Runner> handle(r);  // taken while the owner lives; it must read empty afterwards
     w.rt().destroy(*r);
+    w.step();
+    const int atRemoval = ticks;
     w.step(3);  // would crash or keep ticking if the frame outlived its owner
-    EXPECT_FALSE(Ref<Runner>(r));
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(ticks, atRemoval);
 }
 
 TEST_F(RoutineTest, InvokeCallsByNameAfterGameTimeAndCancelStopsIt) {

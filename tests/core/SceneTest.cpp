@@ -152,6 +152,9 @@ struct BrokenContent : ::testing::Test, test::ContentFolder {
     }
     std::vector<std::string> problems(const std::string& sceneObjects) {
         scene(sceneObjects);
+        return problemsAsWritten();
+    }
+    std::vector<std::string> problemsAsWritten() {
         return ContentFolder::problems(
             [](engine::Runtime& rt) { test::registerProbes(rt.registry()); });
     }
@@ -190,6 +193,14 @@ TEST_F(BrokenContent, EachProblemNamesTheFileThePointerAndWhatWasExpected) {
          "scenes/s.json: /objects/0/override/B#Probe: no Probe at \"B\""},
         {R"([ { "include": "scenes/part" } ])",
          "scenes/part.json: /objects/0/components/0/other: no object at \"Nowhere\""},
+        {"[ 1e400 ]", "scenes/s.json: invalid JSON: number overflow parsing '1e400'"},
+        {R"([ { "name": "A", "position": [0, 1e39, 0] } ])",
+         "scenes/s.json: /objects/0/position: expected an array of 3 finite numbers"},
+        {R"([ { "name": "A", "layer": 4294967299 } ])",
+         "scenes/s.json: /objects/0/layer: expected an integer"},
+        {R"([ { "name": "A", "components": [ { "type": "Probe", "\u001b[31mred": 1 } ] } ])",
+         "scenes/s.json: /objects/0/components/0/\\x1b[31mred: unknown field "
+         "\"\\x1b[31mred\" of Probe"},
         {R"([ { "name": "A", "components": [ { "type": "Needy" } ] } ])",
          "scenes/s.json: /objects/0/components/0: required field \"other\" of Needy is not set"},
     };
@@ -199,6 +210,79 @@ TEST_F(BrokenContent, EachProblemNamesTheFileThePointerAndWhatWasExpected) {
             << "expected: " << c.expected << "\nfound:\n"
             << ::testing::PrintToString(found);
     }
+}
+
+TEST_F(BrokenContent, AFieldWrittenAgainKeepsOnlyTheLastValueAndItsReferences) {
+    write("scenes/part2.json", R"({ "objects": [
+        { "name": "Q", "components": [ { "type": "Probe", "other": { "ref": "Q" },
+                                          "targets": [ { "ref": "Q" } ] } ] },
+        { "name": "R", "components": [ { "type": "Probe", "targets": [ { "ref": "Q" } ] } ] } ] })");
+    write("prefabs/two.json", R"({ "name": "Two", "components": [ { "type": "Probe" } ] })");
+    // Overrides of an included part, and two keys naming the same component of an instance:
+    // the earlier value's references must not land in the later value.
+    scene(R"([
+        { "include": "scenes/part2", "override": {
+            "Q#Probe": { "other": null, "targets": [ null, null ] },
+            "R#Probe": { "targets": [ { "ref": "R" }, { "ref": "R" }, { "ref": "R" } ] } } },
+        { "prefab": "prefabs/two", "name": "T", "override": {
+            "#Probe": { "targets": [ { "ref": "Q" }, { "ref": "Q" }, { "ref": "Q" } ] },
+            "Probe": { "targets": [ { "ref": "R" } ] } } } ])");
+    EXPECT_TRUE(problemsAsWritten().empty()) << ::testing::PrintToString(problemsAsWritten());
+
+    test::World w(dir());
+    test::registerProbes(w.rt().registry());
+    ASSERT_TRUE(content().attach());
+    w.rt().scenes().load(0);
+    w.step();
+    auto probe = [&](const char* path) {
+        return w.rt().findPath(path)->getComponent<test::Probe>();
+    };
+    GameObject* r = w.rt().findPath("R");
+    EXPECT_FALSE(probe("Q")->other);
+    ASSERT_EQ(probe("Q")->targets.size(), 2u);
+    EXPECT_FALSE(probe("Q")->targets[0]);
+    EXPECT_FALSE(probe("Q")->targets[1]);
+    ASSERT_EQ(probe("R")->targets.size(), 3u);
+    for (auto& t : probe("R")->targets) EXPECT_EQ(t.get(), r);
+    ASSERT_EQ(probe("T")->targets.size(), 1u);
+    EXPECT_EQ(probe("T")->targets[0].get(), r);
+}
+
+TEST_F(BrokenContent, FilesBeyondTheLimitsOfRealContentAreReportedNotFollowed) {
+    // Objects nested 20,000 deep: the first value past the limit is named by its pointer.
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += R"({ "name": "N", "children": [ )";
+    for (int i = 0; i < 20000; ++i) deep += " ] }";
+    std::string pointer = "/objects";
+    for (int segment = 1; segment < kMaxContentDepth; ++segment)
+        pointer += segment % 2 ? "/0" : "/children";
+    const auto nested = problems("[ " + deep + " ]");
+    EXPECT_EQ(nested, std::vector<std::string>{"scenes/s.json: " + pointer +
+                                               ": nested deeper than 64 arrays and objects"});
+
+    const auto large = problems("[ ]" + std::string(kMaxContentFileBytes, ' '));
+    EXPECT_EQ(large,
+              std::vector<std::string>{
+                  "scenes/s.json: is larger than 4 MiB, more than any scene or prefab needs"});
+
+    std::filesystem::remove(dir() / "scenes/s.json");
+    std::filesystem::create_directories(dir() / "scenes/s.json");
+    EXPECT_EQ(problemsAsWritten(),
+              std::vector<std::string>{"scenes/s.json: is a folder, not a file"});
+    std::filesystem::remove(dir() / "scenes/s.json");
+
+    // A chain of prefabs, each holding the next, deeper than any real prefab nests.
+    for (int i = 0; i < 40; ++i)
+        write("prefabs/chain" + std::to_string(i) + ".json",
+              R"({ "name": "C", "children": [ { "prefab": "prefabs/chain)" + std::to_string(i + 1) +
+                  R"(" } ] })");
+    write("prefabs/chain40.json", R"({ "name": "End" })");
+    const auto chain = problems(R"([ { "prefab": "prefabs/chain0" } ])");
+    EXPECT_NE(std::find(chain.begin(), chain.end(),
+                        "prefabs/chain16.json: more than 16 prefabs each loading the next while "
+                        "they load"),
+              chain.end())
+        << ::testing::PrintToString(chain);
 }
 
 TEST_F(BrokenContent, MalformedJsonAndBadBuildListAreReported) {

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
@@ -46,23 +48,108 @@ TEST_F(StoreTest, ValuesSurviveReopeningAndDefaultsApplyToMissingKeys) {
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(StoreTest, UnreadableFileReadsAsEmptyAndIsReportedOnce) {
-    const char* bad[] = {"{ not json", "[1, 2]", "{\"level\": \"three\"}", ""};
-    for (const char* text : bad) {
+std::string slurp(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(StoreTest, UnreadableFileReadsAsEmptyIsReportedOnceAndKeptBeforeItIsReplaced) {
+    struct Case {
+        std::string text;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"{ not json", "is not a JSON object of keys to integers"},
+        {"[1, 2]", "is not a JSON object of keys to integers"},
+        {"", "is not a JSON object of keys to integers"},
+        {R"({"level": 1e400})", "is not a JSON object of keys to integers"},
+        {"\x01\x02\xff binary", "is not a JSON object of keys to integers"},
+        {"{\"level\": 3" + std::string(engine::kMaxStoreFileBytes, ' ') + "}",
+         "is larger than 1 MiB"},
+    };
+    std::filesystem::path earlierCopy;
+    for (const Case& c : cases) {
         std::filesystem::create_directories(dir);
-        std::ofstream(file) << text;
+        std::ofstream(file, std::ios::binary) << c.text;
         lines.clear();
         Store s;
         s.open(file, &log);
-        EXPECT_TRUE(s.values().empty()) << text;
+        EXPECT_TRUE(s.values().empty()) << c.said;
         EXPECT_EQ(s.getInt("level", 2), 2);
-        ASSERT_EQ(lines.size(), 1u) << text;
-        EXPECT_NE(lines[0].find(file.string()), std::string::npos);
-        s.setInt("level", 3);  // the next change replaces the broken file
+        ASSERT_EQ(lines.size(), 1u) << c.said;
+        EXPECT_EQ(lines[0].rfind("Store " + file.string() + ": " + c.said, 0), 0u) << lines[0];
+        s.setInt("level", 3);  // the next change replaces the broken file, which is kept first
+        ASSERT_FALSE(s.keptCopy().empty()) << c.said;
+        EXPECT_NE(s.keptCopy(), earlierCopy) << "an older kept copy is never replaced";
+        EXPECT_EQ(s.keptCopy().parent_path(), dir);
+        EXPECT_EQ(slurp(s.keptCopy()), c.text);
+        earlierCopy = s.keptCopy();
+        s.setInt("level", 4);
+        EXPECT_EQ(s.keptCopy(), earlierCopy) << "kept once, not at every change";
         Store again;
         again.open(file, &log);
-        EXPECT_EQ(again.getInt("level"), 3);
+        EXPECT_EQ(again.getInt("level"), 4);
     }
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json.unreadable"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json.unreadable.5"));
+}
+
+TEST_F(StoreTest, AValueThatIsNotA32BitIntegerIsDroppedAloneAndTheOthersKept) {
+    std::filesystem::create_directories(dir);
+    const std::string text = R"({ "level": 5, "sound": true, "wrapped": 4294967299,
+        "minusOne": 18446744073709551615, "half": 2.5, "name": "x", "low": -2147483648,
+        "high": 2147483647, "under": -2147483649 })";
+    std::ofstream(file) << text;
+    Store s;
+    s.open(file, &log);
+    const std::map<std::string, int> kept{
+        {"level", 5}, {"low", -2147483647 - 1}, {"high", 2147483647}};
+    EXPECT_EQ(s.values(), kept);
+    const std::vector<std::string> said{
+        "Store " + file.string() +
+            ": dropped the key \"half\": expected a 32-bit integer, found "
+            "the number 2.5",
+        "Store " + file.string() +
+            ": dropped the key \"minusOne\": expected a 32-bit integer, "
+            "found the integer 18446744073709551615, outside 32 bits",
+        "Store " + file.string() +
+            ": dropped the key \"name\": expected a 32-bit integer, found "
+            "a text",
+        "Store " + file.string() +
+            ": dropped the key \"sound\": expected a 32-bit integer, found "
+            "true",
+        "Store " + file.string() +
+            ": dropped the key \"under\": expected a 32-bit integer, found "
+            "the integer -2147483649, outside 32 bits",
+        "Store " + file.string() +
+            ": dropped the key \"wrapped\": expected a 32-bit integer, "
+            "found the integer 4294967299, outside 32 bits",
+    };
+    EXPECT_EQ(lines, said);
+    s.setInt("level", 6);
+    EXPECT_EQ(slurp(dir / "prefs.json.unreadable"), text) << "the dropped values stay on disk";
+    Store again;
+    again.open(file, &log);
+    EXPECT_EQ(again.getInt("level"), 6);
+    EXPECT_EQ(again.getInt("high"), 2147483647);
+    EXPECT_FALSE(again.hasKey("sound"));
+}
+
+TEST_F(StoreTest, AFolderWhereTheFileShouldBeIsReportedAndLeftAlone) {
+    std::filesystem::create_directories(file / "inside");
+    Store s;
+    s.open(file, &log);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "Store " + file.string() + ": is a folder, not a file; starting with an empty store");
+    s.setInt("level", 3);
+    EXPECT_EQ(s.getInt("level"), 3) << "play goes on with the value in memory";
+    EXPECT_TRUE(std::filesystem::is_directory(file / "inside"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("Store " + file.string() + " could not be written", 0), 0u)
+        << lines[1];
 }
 
 TEST_F(StoreTest, KilledWriterNeverLosesThePreviousContents) {
@@ -78,7 +165,8 @@ TEST_F(StoreTest, KilledWriterNeverLosesThePreviousContents) {
             }
         }
         // Kill it mid-stream: once it has written at least once, then a little later each round.
-        for (int waited = 0; waited < 5000 && !std::filesystem::exists(file); ++waited) ::usleep(1000);
+        for (int waited = 0; waited < 5000 && !std::filesystem::exists(file); ++waited)
+            ::usleep(1000);
         ::usleep(2000 + 7000 * round);
         ::kill(child, SIGKILL);
         int status = 0;

@@ -12,9 +12,9 @@ TEST(ProgressionRules, NextLevelWrapsFromTheLastToTheFirst) {
     for (auto [current, next] : cases) EXPECT_EQ(nextLevelAfter(current), next) << current;
 }
 
-TEST(ProgressionRules, StartButtonReplacesOnlyValuesAboveTheLastLevel) {
+TEST(ProgressionRules, StartButtonReplacesOnlyValuesOutsideTheLevels) {
     const std::pair<int, int> cases[] = {{2, 2},  {14, 14}, {26, 26}, {27, 2},
-                                         {99, 2}, {0, 0},   {1, 1}};
+                                         {99, 2}, {0, 2},   {1, 2},   {-1, 2}};
     for (auto [stored, start] : cases) EXPECT_EQ(levelToStart(stored), start) << stored;
 }
 
@@ -33,12 +33,14 @@ TEST_F(Progression, BootForwardsToTheMenuAndFirstRunStartsTheFirstLevel) {
     EXPECT_EQ(stored(), -1) << "entering a level from the menu stores nothing";
 }
 
-TEST_F(Progression, StoredValueAboveTheLastLevelStartsTheFirstAndStays) {
-    w.rt().store().setInt("level", 27);
-    w.enter(1);
-    w.click("Canvas/StartButton");
-    ASSERT_TRUE(w.waitForScene(2));
-    EXPECT_EQ(stored(), 27);
+TEST_F(Progression, StoredValueOutsideTheLevelsStartsTheFirstAndStays) {
+    for (int value : {27, 0, 1}) {
+        w.rt().store().setInt("level", value);
+        w.enter(1);
+        w.click("Canvas/StartButton");
+        EXPECT_TRUE(w.waitForScene(2)) << value;
+        EXPECT_EQ(stored(), value);
+    }
 }
 
 TEST_F(Progression, FrameRateIsSetWhenTheMenuLoads) {

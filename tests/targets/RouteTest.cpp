@@ -84,9 +84,15 @@ TEST_F(Route, MovingPropsAndRunnersFollowTheirOwnSpeedAndPropsNeverTurn) {
 }
 
 TEST_F(Route, AnEmptyRouteDoesNotMove) {
-    auto& walker = w.place("prefabs/enemy_walker", {0, 0, 20});
-    w.advance(1.0);
-    EXPECT_EQ(walker.transform().position(), Vec3(0, 0, 20));
+    const char* movers[] = {"prefabs/enemy_walker", "prefabs/innocent_running", "prefabs/car",
+                            "prefabs/moving_barrel"};
+    float x = -6;
+    for (const char* asset : movers) {
+        auto& mover = w.place(asset, {x, 0, 20});
+        w.advance(1.0);
+        EXPECT_EQ(mover.transform().position(), Vec3(x, 0, 20)) << asset;
+        x += 4;
+    }
 }
 
 }  // namespace

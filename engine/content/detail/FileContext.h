@@ -7,6 +7,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/content/FieldReader.h"
+#include "engine/core/ComponentType.h"
 
 namespace engine {
 
@@ -20,14 +21,28 @@ struct Content::FileContext final : FieldReader {
     std::vector<std::string> pointer;
     GameObject* prefabRoot = nullptr;  // set for template files
     std::vector<GameObject*> roots;    // scene files
+    /// The field being read, which owns the references met meanwhile.
+    struct Owner {
+        const Component* component = nullptr;
+        const FieldInfo* field = nullptr;
+        bool operator==(const Owner&) const = default;
+    };
+    Owner reading;
     struct Deferred {
         std::string file;
         std::string pointer;
         std::string path;
         RefTarget target;
         std::function<std::string(Object&)> assign;
+        Owner owner;
     };
     std::vector<Deferred> deferred;
+
+    /// A field read again (an override) replaces its value and the storage the earlier read's
+    /// references were to be written into, so those are dropped.
+    void forget(const Owner& owner) {
+        std::erase_if(deferred, [&](const Deferred& d) { return d.owner == owner; });
+    }
     struct Authored {
         Component* component;
         std::string file;
@@ -60,8 +75,8 @@ struct Content::FileContext final : FieldReader {
                    std::function<std::string(Object&)> assign) override {
         if (value.is_object() && value.size() == 1 && value.contains("ref") &&
             value["ref"].is_string()) {
-            deferred.push_back(
-                {file, where(), value["ref"].get<std::string>(), target, std::move(assign)});
+            deferred.push_back({file, where(), value["ref"].get<std::string>(), target,
+                                std::move(assign), reading});
             return;
         }
         if (value.is_object() && value.size() == 1 && value.contains("asset") &&
