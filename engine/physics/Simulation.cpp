@@ -37,6 +37,12 @@ class TriggerDispatcher final : public btCollisionDispatcher {
     }
 };
 
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        return Simulation::mayPair(a, b);
+    }
+};
+
 std::unique_ptr<btConvexShape> makeShape(const WorldShape& s) {
     switch (s.kind) {
         case WorldShape::Kind::Box:
@@ -89,6 +95,22 @@ int maskOf(int group) {
     return 0;
 }
 
+bool Simulation::mayPair(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    // A body's triggers never meet its own solids: they move together.
+    const auto bodyOf = [](const btBroadphaseProxy* p) -> const BodyEntry* {
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        const auto* owner = o ? static_cast<const Owner*>(o->getUserPointer()) : nullptr;
+        if (!owner) return nullptr;
+        return owner->isBody ? static_cast<const BodyEntry*>(owner)
+                             : static_cast<const ColliderEntry*>(owner)->body;
+    };
+    const BodyEntry* body = bodyOf(a);
+    return !body || body != bodyOf(b);
+}
+
 Transform& BodyEntry::transform() const {
     return mover ? mover->collider->transform() : rigidbody->transform();
 }
@@ -102,6 +124,11 @@ Simulation::Simulation(Runtime& runtime)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
     dispatcher_->setNearCallback(&skipTriggerPairs);
+    // Bounds grown ahead of a move: a walker's trigger is not taken out of the broadphase tree
+    // and put back in at every step.
+    broadphase_->setVelocityPrediction(0.5f);
+    filter_ = std::make_unique<PairFilter>();
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Static objects are put to sleep and moved by hand, so a step touches only what moves.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(toBt(gravity_));
@@ -357,6 +384,7 @@ void Simulation::moveStatic(ColliderEntry& e) {
     e.local = shapePose(ws);
     e.object->setWorldTransform(e.local);
     world_->updateSingleAabb(e.object.get());
+    moved(e);
     e.object->getCollisionShape()->getAabb(e.local, lo, hi);
     wakeBodiesIn(lo, hi);
 }
@@ -475,6 +503,7 @@ void Simulation::rebuildBody(BodyEntry& b) {
     b.inWorld = true;
     b.start = pose;
     b.fresh = true;
+    moved(b);
 
     for (ColliderEntry* e : b.triggers) {
         if (!buildShape(*e, pose)) continue;
@@ -487,6 +516,7 @@ void Simulation::rebuildBody(BodyEntry& b) {
         world_->addCollisionObject(object.get(), kBodyTrigger, maskOf(kBodyTrigger));
         object->forceActivationState(ISLAND_SLEEPING);
         e->object = std::move(object);
+        moved(*e);
         triggersAdded_ = true;
     }
 }
@@ -519,11 +549,13 @@ void Simulation::syncBodyPose(BodyEntry& b) {
         b.start = pose;
         b.fresh = true;
     }
-    world_->updateSingleAabb(b.body.get());
+    if (!stepping_) world_->updateSingleAabb(b.body.get());
+    moved(b);
     for (ColliderEntry* e : b.triggers) {
         if (!e->object) continue;
         e->object->setWorldTransform(pose * e->local);
         world_->updateSingleAabb(e->object.get());
+        moved(*e);
     }
 }
 

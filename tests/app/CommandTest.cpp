@@ -322,4 +322,26 @@ TEST_F(CommandTest, APlayersRunPrintsNoErrorLineAndTheTraceKeepsTheBootScenesLin
     EXPECT_GE(bootErrors, 1) << "the boot scene's error-level line is traced, not printed";
 }
 
+// A start skips checking content found valid before, but never content changed since.
+TEST_F(CommandTest, PlayChecksContentAgainOnlyAfterItChanged) {
+    const auto copy = dir / "content";
+    std::filesystem::copy(test::World::contentDir(), copy,
+                          std::filesystem::copy_options::recursive);
+    const std::string play =
+        "play --headless --frames 1 --data-dir " + p("data") + " --content " + copy.string();
+    const auto boot = copy / "scenes/boot.json";
+    const std::string original = slurp(boot);
+    for (int round = 0; round < 2; ++round) {
+        const Result fine = run(play);
+        EXPECT_EQ(fine.code, 0) << fine.out;
+        std::ofstream(boot) << R"({ "name": "boot", "objects": [ { "name": "A", "colour": 1 } ] })";
+        const Result broken = run(play);
+        EXPECT_EQ(broken.code, 1) << broken.out;
+        EXPECT_NE(broken.out.find("unknown key \"colour\""), std::string::npos) << broken.out;
+        std::ofstream(boot) << original;
+    }
+    const Result validate = run("validate --content " + copy.string());
+    EXPECT_EQ(validate.code, 0) << validate.out;
+}
+
 }  // namespace

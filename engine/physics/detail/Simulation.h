@@ -43,6 +43,7 @@ struct BodyEntry;
 /// What a Bullet object stands for (its user pointer): a collider or a body.
 struct Owner {
     bool isBody = false;
+    std::uint64_t movedAt = 0;  // the trigger scan before which its Bullet object last moved
 };
 
 struct ColliderEntry final : Owner {
@@ -106,6 +107,8 @@ class Simulation {
 
     /// Brings Bullet up to date with the components and transforms.
     void sync();
+    /// The broadphase filter: the groups' masks, and never two parts of one body.
+    static bool mayPair(const btBroadphaseProxy* a, const btBroadphaseProxy* b);
     /// One fixed step: sync, simulate, write back, then trigger entries in time-of-impact order.
     void step(float dt);
 
@@ -148,6 +151,8 @@ class Simulation {
 
     // the step (SimulationStep.cpp)
     void applyForces(float dt);
+    /// Notes that `o` moved since the last trigger scan.
+    void moved(Owner& o) { o.movedAt = scans_ + 1; }
     void writeBack();
     void scanTriggerPairs();
     void sweepMovedBodies();
@@ -182,9 +187,21 @@ class Simulation {
     std::uint64_t nextOrder_ = 1;
     bool triggersAdded_ = false;  // a trigger joined since the last step
     bool syncing_ = false;
+    // Set while the step syncs: Bullet's own step refreshes the bounds of the bodies it moves.
+    bool stepping_ = false;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
     // A sync with nothing registered, changed or moved since the last one has nothing to do.
     bool dirty_ = true;
     std::uint64_t seenChanges_ = 0;
+
+    // A trigger pair whose two sides kept still since the last scan overlaps as it did then.
+    struct ScannedPair {
+        std::uint64_t proxies;       // the pair's two broadphase proxies, by their unique ids
+        std::uint32_t first, count;  // its touches in scannedTouches_
+    };
+    std::uint64_t scans_ = 0;
+    std::vector<ScannedPair> scanned_, scanning_;  // by proxies: the last scan's, this one's
+    std::vector<Touch> scannedTouches_, scanningTouches_;
 
     std::vector<std::uint64_t> overlapping_;  // collider pairs overlapping after the last step
     std::vector<Touch> touching_;             // this step's overlaps, with their depth
