@@ -94,17 +94,17 @@ void UiRenderer::drawText(const Text& text, const RectSpace& space) {
     const int pixelSize = std::max(1, int(std::lround(float(text.fontSize) * space.scale.y)));
     const std::u32string codes = decodeUtf8(text.text);
     GlyphCache& cache = *glyphs_;
-    const auto placed = layoutText(
-        codes, [&](char32_t c) { return cache.advance(c, pixelSize); },
-        cache.lineMetrics(pixelSize), space.screen(), text.alignment);
+    const Shaper shape = [&](std::u32string_view s) { return cache.shape(s, pixelSize); };
+    const auto placed =
+        layoutText(codes, shape, cache.lineMetrics(pixelSize), space.screen(), text.alignment);
     batch_.useTexture(cache.texture());
     for (const PlacedGlyph& g : placed) {
-        const AtlasGlyph* glyph = cache.glyph(g.code, pixelSize);
+        const AtlasGlyph* glyph = cache.glyph(g.glyph, pixelSize);
         if (!glyph) {
             // The atlas is full: draw what refers to it, then start it afresh.
             batch_.flush();
             cache.clear();
-            glyph = cache.glyph(g.code, pixelSize);
+            glyph = cache.glyph(g.glyph, pixelSize);
             if (!glyph) continue;
         }
         if (glyph->width == 0) continue;
