@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/RewardedRun.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -306,64 +307,12 @@ TEST_F(CommandTest, SceneOutsideTheBuildListIsRefused) {
 
 namespace {
 
-/// The events named `ev` of a trace, each as its JSON line.
-std::vector<std::string> events(const std::string& trace, const std::string& ev) {
-    std::vector<std::string> out;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("\"ev\":\"" + ev + "\"") != std::string::npos) out.push_back(line);
-    return out;
-}
-
-TEST_F(CommandTest, AHostAnswersAScriptedRewardedVideoAsItsOptionsSay) {
-    // The menu's locked skin: the offer, then Yes on the facade's dialog.
-    std::ofstream(dir / "unlock.input") << "1.0 click Canvas/GoldenRifleSkin/UnlockButton\n"
-                                           "1.5 click AdEmpty/CustomCanvas/Panel/RewardDialog/"
-                                           "Button_Yes\n";
-    struct Case {
-        std::string options;
-        std::string answer;  // empty: none comes
-        bool paid;
-    };
-    const Case cases[] = {
-        {"--host desktop", "Reward", true},
-        {"--host desktop --reward-answer fail --reward-delay 2", "fail", false},
-        {"--host desktop --reward-answer never", "", false},
-        {"--host jvm", "Reward", true},
-        {"--host jvm --reward-answer fail", "fail", false},
-    };
-    for (const Case& c : cases) {
-        std::filesystem::remove_all(dir / "data");
-        const Result r =
-            run("play --headless --scene 1 --seconds 9 " + c.options + " --data-dir " + p("data") +
-                " --input " + p("unlock.input") + " --trace " + p("t.jsonl"));
-        ASSERT_EQ(r.code, 0) << c.options << "\n" << r.out;
-        const std::string t = slurp(dir / "t.jsonl");
-        EXPECT_NE(t.find(R"("ev":"host","call":"ADShowReward","arg":"Reward","delivered":true)"),
-                  std::string::npos)
-            << c.options << "\n"
-            << t;
-        const auto messages = events(t, "hostMessage");
-        if (c.answer.empty()) {
-            EXPECT_TRUE(messages.empty()) << c.options;
-        } else {
-            ASSERT_EQ(messages.size(), 1u) << c.options << "\n" << t;
-            EXPECT_NE(
-                messages[0].find(R"("target":"AdEmpty","op":"ReceiveRewardFromAndroid","arg":")" +
-                                 c.answer + "\""),
-                std::string::npos)
-                << messages[0];
-        }
-        EXPECT_EQ(t.find(R"("ev":"store","key":"GoldenRifleSkin","value":1)") != std::string::npos,
-                  c.paid)
-            << c.options;
-        // The game pauses for the video and goes on only when an answer comes.
-        const auto scales = events(t, "timeScale");
-        ASSERT_FALSE(scales.empty()) << c.options;
-        EXPECT_NE(scales.back().find(c.answer.empty() ? R"("value":0.0)" : R"("value":1.0)"),
-                  std::string::npos)
-            << c.options << ": " << scales.back();
-    }
+TEST_F(CommandTest, TheDesktopHostAnswersAScriptedRewardedVideoAsItsOptionsSay) {
+    test::checkRewardedVideoRuns(
+        LONGSHOT_BINARY, dir,
+        {{"--host desktop", "Reward", true},
+         {"--host desktop --reward-answer fail --reward-delay 2", "fail", false},
+         {"--host desktop --reward-answer never", "", false}});
 }
 
 // A start skips checking content found valid before, but never content changed since.
