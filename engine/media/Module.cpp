@@ -2,6 +2,8 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
+#include "engine/media/AnimationClip.h"
+#include "engine/media/AnimationPlayer.h"
 #include "engine/media/Animator.h"
 #include "engine/media/AudioClipAsset.h"
 #include "engine/media/AudioMixer.h"
@@ -23,8 +25,12 @@ void installMedia(Runtime& runtime) {
     registerComponent<TrailRenderer>(r, "TrailRenderer");
     registerComponent<ParticleBurst>(r, "ParticleBurst");
     registerComponent<Animator>(r, "Animator");
+    registerComponent<AnimationPlayer>(r, "AnimationPlayer");
     registerComponent<AudioSource>(r, "AudioSource");
-    if (Content* content = runtime.service<Content>()) registerAudioAssets(*content);
+    if (Content* content = runtime.service<Content>()) {
+        registerAudioAssets(*content);
+        registerAnimationAssets(*content);
+    }
     runtime.addService<Cameras>();
     runtime.addService<AudioMixer>(runtime);
 }
