@@ -112,34 +112,68 @@ std::size_t lineEnd(const Measured& m, const std::vector<Break>& breaks, std::si
     return cut;
 }
 
+using Lines = std::vector<std::pair<std::size_t, std::size_t>>;  // [begin, end) of each line
+
+Lines greedyLines(const Measured& m, const std::vector<Break>& breaks, float maxWidth) {
+    Lines lines;
+    for (std::size_t begin = 0; begin < m.text.size();) {
+        const std::size_t end = lineEnd(m, breaks, begin, maxWidth);
+        lines.push_back({begin, end});
+        begin = end;
+        while (begin < m.text.size() && isSpace(m.text[begin])) ++begin;
+    }
+    return lines;
+}
+
+// Lines cut inside a word because the word alone was too wide.
+int cutWords(const std::vector<Break>& breaks, const Lines& lines) {
+    int n = 0;
+    for (const auto& line : lines) n += breaks[line.second] == Break::No;
+    return n;
+}
+
+bool endsShort(const Measured& m, const Lines& lines) {
+    return lines.size() >= 2 && m.characters(lines.back().first, lines.back().second) <= 2;
+}
+
+// A last line of one or two characters is avoided: first by the narrowest measure that keeps
+// the number of lines and cuts no more words, which spreads them most evenly; else by taking
+// words from the line
+// above, as long as that line stays the longer of the two or keeps three characters.
+void avoidShortLastLine(const Measured& m, const std::vector<Break>& breaks, float maxWidth,
+                        Lines& lines) {
+    if (!endsShort(m, lines)) return;
+    float lo = 0.f, hi = maxWidth;
+    for (int step = 0; step < 16; ++step) {
+        const float mid = 0.5f * (lo + hi);
+        (greedyLines(m, breaks, mid).size() == lines.size() ? hi : lo) = mid;
+    }
+    Lines even = greedyLines(m, breaks, hi);
+    if (even.size() == lines.size() && !endsShort(m, even) &&
+        cutWords(breaks, even) <= cutWords(breaks, lines)) {
+        lines.swap(even);
+        return;
+    }
+    auto& [prevBegin, prevEnd] = lines[lines.size() - 2];
+    auto& [lastBegin, lastEnd] = lines.back();
+    for (std::size_t at = prevEnd - 1; at > prevBegin; --at) {
+        if (breaks[at] != Break::Allowed || !mayEndLineAt(m.text, at)) continue;
+        if (m.width(at, lastEnd) > maxWidth) break;
+        if (m.characters(at, lastEnd) < 3) continue;
+        if (m.width(prevBegin, at) >= m.width(at, lastEnd) || m.characters(prevBegin, at) >= 3) {
+            prevEnd = at;
+            lastBegin = at;
+        }
+        break;
+    }
+}
+
 void wrapParagraph(std::u32string_view para, std::size_t offset, const Shaper& shape,
                    float maxWidth, std::vector<TextLine>& out) {
     const Measured m(para, shape);
     const std::vector<Break> breaks = lineBreaks(para);
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
-    for (std::size_t begin = 0; begin < para.size();) {
-        const std::size_t end = lineEnd(m, breaks, begin, maxWidth);
-        lines.push_back({begin, end});
-        begin = end;
-        while (begin < para.size() && isSpace(para[begin])) ++begin;
-    }
-    // A last line of one or two characters takes words from the line above, as long as that
-    // line stays the longer of the two or keeps three characters of its own.
-    if (lines.size() >= 2 && m.characters(lines.back().first, lines.back().second) <= 2) {
-        auto& [prevBegin, prevEnd] = lines[lines.size() - 2];
-        auto& [lastBegin, lastEnd] = lines.back();
-        for (std::size_t at = prevEnd - 1; at > prevBegin; --at) {
-            if (breaks[at] != Break::Allowed || !mayEndLineAt(para, at)) continue;
-            if (m.width(at, lastEnd) > maxWidth) break;
-            if (m.characters(at, lastEnd) < 3) continue;
-            if (m.width(prevBegin, at) >= m.width(at, lastEnd) ||
-                m.characters(prevBegin, at) >= 3) {
-                prevEnd = at;
-                lastBegin = at;
-            }
-            break;
-        }
-    }
+    Lines lines = greedyLines(m, breaks, maxWidth);
+    avoidShortLastLine(m, breaks, maxWidth, lines);
     for (const auto& [begin, end] : lines) {
         const std::size_t e = m.trimmedEnd(begin, end);
         out.push_back({offset + begin, offset + e, m.before[e] - m.before[begin]});
@@ -248,8 +282,10 @@ std::vector<PlacedGlyph> layoutText(std::u32string_view text, const Shaper& shap
         const float baseline = std::round(top - metrics.ascent - metrics.lineHeight * float(i));
         for (const ShapedGlyph& g : glyphs) {
             const char32_t code = g.cluster < s.size() ? s[g.cluster] : U'\uFFFD';
-            out.push_back(
-                {code, g.glyph, {std::round(x + g.offset.x), std::round(baseline + g.offset.y)}});
+            out.push_back({code,
+                           g.glyph,
+                           {std::round(x + g.offset.x), std::round(baseline + g.offset.y)},
+                           g.advance});
             x += g.advance;
         }
     }

@@ -57,6 +57,12 @@ TEST(TextLayout, BreaksAtSpacesBetweenCjkCharactersAndAtNewlines) {
     EXPECT_EQ(lines(U"一二三四五六七八", 55.f), (Lines{U"一二三四五", U"六七八"}));
     EXPECT_EQ(lines(U"一二三四。五", 45.f), (Lines{U"一二三", U"四。五"}))
         << "closing punctuation never starts a line";
+    EXPECT_EQ(lines(U"一二三（四五", 45.f), (Lines{U"一二三", U"（四五"}))
+        << "opening punctuation never ends a line";
+    EXPECT_EQ(lines(U"一二三四五六七", 55.f), (Lines{U"一二三四", U"五六七"}))
+        << "no last line of one or two characters when an even break exists";
+    EXPECT_EQ(lines(U"一二三四五六", 55.f), (Lines{U"一二三", U"四五六"}));
+    EXPECT_EQ(lines(U"一二三四五六七八九十百", 55.f), (Lines{U"一二三四", U"五六七八", U"九十百"}));
     EXPECT_EQ(lines(U"abcdefgh", 35.f), (Lines{U"abc", U"def", U"gh"})) << "a long word is cut";
     EXPECT_EQ(lines(U"ab\ncd", 100.f), (Lines{U"ab", U"cd"}));
     EXPECT_EQ(lines(U"x", 1.f), (Lines{U"x"})) << "a glyph wider than the rect still shows";
@@ -88,7 +94,8 @@ TEST(TextLayout, ChineseLinesKeepPunctuationWithItsWordsAndEndOnMoreThanTwoChara
          {U"一二三四五", U"六，七八。"},
          "punctuation is not counted as a character"},
         {U"一二三四五六七八九十", 55.f, {U"一二三四五", U"六七八九十"}, "no orphan, no change"},
-        {U"ab cdefghij", 65.f, {U"ab", U"cdefgh", U"ij"}, "no balanced break: the orphan stays"},
+        {U"ab cdefghij", 65.f, {U"ab", U"cdef", U"ghij"}, "a word cut anyway is cut evenly"},
+        {U"aaa bbbb cc", 85.f, {U"aaa", U"bbbb cc"}, "no word is cut to even the lines"},
         {U"第1关：击败3名敌人", 55.f, {U"第1关：击", U"败3名敌人"}, "digits break like the text"},
     };
     for (const auto& c : cases) EXPECT_EQ(lines(c.text, c.width), c.expected) << c.why;

@@ -53,7 +53,8 @@ struct TextLine {
 /// Wraps `text` into lines no wider than `maxWidth` where it can: at `\n`, at the break
 /// opportunities of `lineBreaks`, and inside a word only when the word alone is too wide. No
 /// line starts with closing punctuation or ends with opening punctuation, and a paragraph does
-/// not end on a line of one or two characters when an earlier break leaves both lines fitting.
+/// not end on a line of one or two characters (punctuation not counted) where a more even
+/// break exists.
 std::vector<TextLine> wrapText(std::u32string_view text, const Shaper& shape, float maxWidth);
 
 /// One glyph placed by the layout: where its pen starts on the baseline, in screen pixels.
@@ -62,6 +63,8 @@ struct PlacedGlyph {
     char32_t code;
     std::uint32_t glyph;
     Vec2 pen;
+    /// How far the glyph moves the pen.
+    float advance;
 };
 
 /// Wraps `text` to the width of `rect` (see `wrapText`) and places the lines in `rect` as
