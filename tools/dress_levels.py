@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Dresses the scenery of the level scenes: buildings get windows, doors and a coping, ground
 and roofs a mottled, jointed surface, the firing roof a parapet along its edges, lamps their
-glow and a pool of light, and the dawn, dusk and night levels their light. Only objects under
+glow and a pool of light, and the windows of the dawn, dusk and night levels their light. Only objects under
 each level's "Scenery" are touched, and running it again changes nothing.
 
 Run from the repository: tools/dress_levels.py [content-dir]
@@ -18,25 +18,8 @@ GROUNDS = ("Ground", "Roof", "FarRoof", "Yard", "Site", "Street", "Road", "Pavem
            "UpperDeck", "Below", "Verge", "Cement", "HutRoof", "HutLeftRoof", "HutRightRoof")
 GLOWS = ("Lamp", "LampLeft", "LampRight")
 
-# The light of the levels that are not set by day.
-LIGHTS = {
-    "level02": {"sunDirection": [-0.7, -0.35, 0.6], "sunColor": [1.0, 0.72, 0.5],
-                "skyAmbient": [0.45, 0.4, 0.42], "groundAmbient": [0.28, 0.22, 0.2],
-                "horizon": [0.95, 0.72, 0.55], "zenith": [0.45, 0.5, 0.75], "fogDensity": 0.009,
-                "windowLights": 0.2},
-    "level17": {"sunDirection": [0.3, -0.7, 0.6], "sunColor": [0.32, 0.38, 0.55],
-                "skyAmbient": [0.2, 0.23, 0.32], "groundAmbient": [0.1, 0.1, 0.12],
-                "horizon": [0.08, 0.1, 0.16], "zenith": [0.02, 0.03, 0.08],
-                "ground": [0.05, 0.05, 0.07], "fogDensity": 0.011, "windowLights": 0.9},
-    "level25": {"sunDirection": [0.8, -0.25, 0.5], "sunColor": [1.0, 0.6, 0.38],
-                "skyAmbient": [0.42, 0.36, 0.4], "groundAmbient": [0.26, 0.2, 0.2],
-                "horizon": [0.9, 0.55, 0.4], "zenith": [0.3, 0.3, 0.5], "fogDensity": 0.009,
-                "windowLights": 0.45},
-    "level26": {"sunDirection": [-0.3, -0.7, 0.6], "sunColor": [0.3, 0.35, 0.52],
-                "skyAmbient": [0.2, 0.22, 0.32], "groundAmbient": [0.1, 0.1, 0.12],
-                "horizon": [0.06, 0.07, 0.14], "zenith": [0.02, 0.02, 0.06],
-                "ground": [0.04, 0.04, 0.06], "fogDensity": 0.011, "windowLights": 1.0},
-}
+# How many windows shine in the levels that are not set by day.
+WINDOW_LIGHTS = {"level02": 0.15, "level17": 0.9, "level25": 0.4, "level26": 1.0}
 NIGHT = ("level17", "level26")
 
 
@@ -100,10 +83,12 @@ def dress(scene):
                 added.append(light_pool(k, name in NIGHT))
         if n == "Roof" and "RoofEdgeFront" not in have:
             added += parapet(k)
-    if name in LIGHTS and "Lighting" not in have:
-        added.append({"name": "Lighting",
-                      "components": [{"type": "SceneLighting", **LIGHTS[name]}]})
     kids += added
+    if name in WINDOW_LIGHTS:
+        frame = next((o for o in scene["objects"] if "include" in o), None)
+        if frame is not None:
+            env = frame.setdefault("override", {}).setdefault("Environment#Environment", {})
+            env["windowLights"] = WINDOW_LIGHTS[name]
     return True
 
 

@@ -44,6 +44,7 @@ Atmosphere atmosphereOf(const Environment* e) {
     a.horizon = rgb(e->horizonColor);
     a.ground = rgb(e->groundColor);
     a.fogDensity = e->fogDensity;
+    a.windowLights = std::clamp(e->windowLights, 0.f, 1.f);
     return a;
 }
 
