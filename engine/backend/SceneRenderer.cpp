@@ -183,15 +183,14 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
         const Item item{m, model, glm::distance(Vec3(model[3]), view.eye)};
         (m->color.w < 1.f ? blended : opaque).push_back(item);
     }
-    // One program per surface: the opaque meshes go surface by surface.
+    // One program per surface: the opaque meshes go surface by surface, and within one, nearest
+    // first, so that what lies behind fails the depth test before it is shaded.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-        return a.mesh->surface < b.mesh->surface;
+        if (a.mesh->surface != b.mesh->surface) return a.mesh->surface < b.mesh->surface;
+        return a.distance < b.distance;
     });
     std::sort(blended.begin(), blended.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
-    // Nearest first: what lies behind fails the depth test before it is shaded.
-    std::sort(opaque.begin(), opaque.end(),
-              [](const Item& a, const Item& b) { return a.distance < b.distance; });
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -226,7 +225,7 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     for (const Item& item : opaque) drawItem(item);
     if (view.camera->clearFlags == CameraClearFlags::Skybox) {
         drawSky(view);
-        glUseProgram(s.program.id());
+        bound = -1;
         glEnable(GL_CULL_FACE);
     }
     if (!blended.empty()) {
