@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Cameras.h"
+#include "engine/media/Environment.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleBurst.h"
 #include "engine/media/SpriteRenderer.h"
@@ -25,6 +26,25 @@ constexpr float kPixelsPerUnit = 100.f;
 bool seenBy(const Camera& camera, const GameObject& object) {
     const int layer = object.layer();
     return layer >= 0 && layer < 32 && (camera.cullingMask & (1 << layer)) != 0;
+}
+
+Vec3 rgb(Color c) {
+    return Vec3(c);
+}
+
+/// The scene's authored look, or a clear day when it has none.
+Atmosphere atmosphereOf(const Environment* e) {
+    Atmosphere a;
+    if (!e) return a;
+    a.sunDirection = glm::normalize(e->sunDirection);
+    a.sunColor = rgb(e->sunColor);
+    a.skyAmbient = rgb(e->ambientSkyColor);
+    a.groundAmbient = rgb(e->ambientGroundColor);
+    a.zenith = rgb(e->skyColor);
+    a.horizon = rgb(e->horizonColor);
+    a.ground = rgb(e->groundColor);
+    a.fogDensity = e->fogDensity;
+    return a;
 }
 
 }  // namespace
@@ -73,6 +93,8 @@ void SceneRenderer::draw(Runtime& runtime, glm::ivec2 size) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Cameras* cameras = runtime.service<Cameras>();
     if (!cameras) return;
+    const Environments* environments = runtime.service<Environments>();
+    atmosphere_ = atmosphereOf(environments ? environments->first() : nullptr);
     for (const Camera* camera : cameras->byDepth()) drawCamera(runtime, *camera, size);
 }
 

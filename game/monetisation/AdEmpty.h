@@ -111,6 +111,8 @@ class AdEmpty : public engine::Component {
     friend void resetMonetisationState();
 
     void ShowLoopDialog();
+    /// `ADShowNative(true)` for authored controls and delayed calls, which pass no argument.
+    void showNativeApplied() { ADShowNative(true); }
     engine::Routine showLoading(engine::Ref<engine::GameObject> panel);
     /// The facade whose dialogs and pending reward every operation works on.
     AdEmpty& instanceOrThis();

@@ -64,6 +64,19 @@ TEST(FacadeContent, EveryStartableSceneHasExactlyOneFacadeAndTheFirstServesTheRu
     }
 }
 
+TEST(FacadeContent, ARequestButtonNamesAFacadeOperationOrIsAContentError) {
+    test::ContentFolder folder("request-button");
+    folder.scene(R"([ { "name": "A", "components": [ { "type": "Button" },
+                        { "type": "AdRequestButton", "request": "ADShowNative" } ] },
+                      { "name": "B", "components": [ { "type": "Button" },
+                        { "type": "AdRequestButton", "request": "ShowMeTheMoney" } ] } ])");
+    const auto problems = folder.problems([](engine::Runtime& rt) { installGame(rt); });
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("request \"ShowMeTheMoney\" is not an operation of AdEmpty"),
+              std::string::npos)
+        << problems[0];
+}
+
 TEST(FacadeContent, TheHostsResultReachesTheFacadeByItsObjectName) {
     GameWorld g;
     g.enter(0);

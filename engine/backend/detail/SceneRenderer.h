@@ -14,6 +14,7 @@ class Runtime;
 
 /// Draws what the runtime's cameras see, lowest depth first, each over the last: the sky or
 /// the camera's background, lit meshes with fog, then sprites, trails and particle bursts.
+/// The sky, fog and light come from the scene's environment.
 class SceneRenderer {
   public:
     /// Uploads the built-in meshes; the arguments must outlive the renderer.
@@ -21,8 +22,8 @@ class SceneRenderer {
 
     /// Draws every enabled camera of `runtime` into the bound framebuffer of `size` pixels.
     void draw(Runtime& runtime, glm::ivec2 size);
-    /// The light and air of the scene.
-    Atmosphere& atmosphere() { return atmosphere_; }
+    /// The light and air of the last frame drawn, from the scene's environment.
+    const Atmosphere& atmosphere() const { return atmosphere_; }
 
   private:
     struct GpuMesh {
