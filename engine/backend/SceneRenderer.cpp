@@ -44,6 +44,7 @@ Atmosphere atmosphereOf(const Environment* e) {
     a.horizon = rgb(e->horizonColor);
     a.ground = rgb(e->groundColor);
     a.fogDensity = e->fogDensity;
+    a.windowLights = std::clamp(e->windowLights, 0.f, 1.f);
     return a;
 }
 
@@ -151,8 +152,8 @@ void SceneRenderer::drawSky(const View& view) {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
-    const auto& s = shaders_.lit;
+void SceneRenderer::useLit(const View& view, MeshSurface surface) {
+    const auto& s = shaders_.lits[std::size_t(surface)];
     glUseProgram(s.program.id());
     glUniformMatrix4fv(s.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
     glUniform3fv(s.eye, 1, glm::value_ptr(view.eye));
@@ -162,7 +163,10 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     glUniform3fv(s.groundAmbient, 1, glm::value_ptr(atmosphere_.groundAmbient));
     glUniform3fv(s.fogColor, 1, glm::value_ptr(view.fogColor));
     glUniform1f(s.fogDensity, atmosphere_.fogDensity);
+    glUniform1f(s.windowLights, atmosphere_.windowLights);
+}
 
+void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     struct Item {
         const MeshRenderer* mesh;
         glm::mat4 model;
@@ -175,6 +179,10 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
         const Item item{m, model, glm::distance(Vec3(model[3]), view.eye)};
         (m->color.w < 1.f ? blended : opaque).push_back(item);
     }
+    // One program per surface: the opaque meshes go surface by surface.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        return a.mesh->surface < b.mesh->surface;
+    });
     std::sort(blended.begin(), blended.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
@@ -182,7 +190,14 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    int bound = -1;
     auto drawItem = [&](const Item& item) {
+        const int surface = int(item.mesh->surface);
+        if (surface != bound) {
+            useLit(view, item.mesh->surface);
+            bound = surface;
+        }
+        const auto& s = shaders_.lits[std::size_t(surface)];
         const glm::mat3 linear(item.model);
         // Left-handed view: outward faces turn clockwise on the screen, unless mirrored.
         glFrontFace(glm::determinant(linear) < 0.f ? GL_CCW : GL_CW);
@@ -190,6 +205,11 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
         glUniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(s.color, 1, glm::value_ptr(item.mesh->color));
+        if (item.mesh->surface == MeshSurface::Facade) {
+            const Vec3 scale(glm::length(linear[0]), glm::length(linear[1]),
+                             glm::length(linear[2]));
+            glUniform3fv(s.scale, 1, glm::value_ptr(scale));
+        }
         const GpuMesh& g = meshes_[std::size_t(item.mesh->mesh)];
         glBindVertexArray(g.vao.id());
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);

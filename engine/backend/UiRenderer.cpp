@@ -117,17 +117,16 @@ void UiRenderer::drawString(const std::u32string& codes, int pixelSize, const Re
                             TextAlignment alignment, Color color) {
     if (!glyphs_) return;
     GlyphCache& cache = *glyphs_;
-    const auto placed = layoutText(
-        codes, [&](char32_t c) { return cache.advance(c, pixelSize); },
-        cache.lineMetrics(pixelSize), rect, alignment);
+    const Shaper shape = [&](std::u32string_view s) { return cache.shape(s, pixelSize); };
+    const auto placed = layoutText(codes, shape, cache.lineMetrics(pixelSize), rect, alignment);
     batch_.useTexture(cache.texture());
     for (const PlacedGlyph& g : placed) {
-        const AtlasGlyph* glyph = cache.glyph(g.code, pixelSize);
+        const AtlasGlyph* glyph = cache.glyph(g.glyph, pixelSize);
         if (!glyph) {
             // The atlas is full: draw what refers to it, then start it afresh.
             batch_.flush();
             cache.clear();
-            glyph = cache.glyph(g.code, pixelSize);
+            glyph = cache.glyph(g.glyph, pixelSize);
             if (!glyph) continue;
         }
         if (glyph->width == 0) continue;

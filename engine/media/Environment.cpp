@@ -28,8 +28,11 @@ void Environment::describe(Schema<Environment>& s) {
     s.field("sunColor", &Environment::sunColor);
     s.field("ambientSkyColor", &Environment::ambientSkyColor);
     s.field("ambientGroundColor", &Environment::ambientGroundColor);
+    s.field("windowLights", &Environment::windowLights);
     s.check([](const Environment& e, std::vector<std::string>& problems) {
         if (e.fogDensity < 0.f) problems.push_back("fogDensity must not be negative");
+        if (!(e.windowLights >= 0.f && e.windowLights <= 1.f))
+            problems.push_back("windowLights must be between 0 and 1");
         if (glm::length(e.sunDirection) < 1e-6f)
             problems.push_back("sunDirection must not be zero");
     });

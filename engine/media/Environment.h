@@ -25,6 +25,8 @@ class Environment : public Component {
     /// Ambient light from above and from below.
     Color ambientSkyColor{0.42f, 0.46f, 0.52f, 1.f};
     Color ambientGroundColor{0.26f, 0.24f, 0.22f, 1.f};
+    /// Share of the buildings' windows that shine, 0 (by day) to 1.
+    float windowLights = 0.f;
 
     /// The first enabled environment of the current runtime; null if none.
     static const Environment* current();

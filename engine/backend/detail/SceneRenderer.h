@@ -6,6 +6,7 @@
 #include "engine/backend/detail/Shaders.h"
 #include "engine/backend/detail/TextureCache.h"
 #include "engine/math/Math.h"
+#include "engine/media/MeshRenderer.h"
 
 namespace engine {
 
@@ -37,6 +38,8 @@ class SceneRenderer {
     void drawCamera(Runtime& runtime, const Camera& camera, glm::ivec2 size);
     void drawSky(const View& view);
     void drawMeshes(Runtime& runtime, const View& view);
+    /// Binds the lit program of `surface` with the view's and the atmosphere's values.
+    void useLit(const View& view, MeshSurface surface);
     void drawSprites(Runtime& runtime, const View& view);
     void drawEffects(Runtime& runtime, const View& view);
     /// Unlit, fogged, alpha-blended drawing that tests depth but does not write it.
