@@ -39,3 +39,6 @@ shot level02_scoped 960x540 --scene 2 --frames 240 --input "$tmp/hold.input"
 # Winning scripts aim for a 1280-pixel-wide screen.
 shot level17_killcam 1280x720 --scene 17 --frames 1530 --input tests/levels/level17.input
 shot level02_won 1280x720 --scene 2 --frames 600 --input tests/levels/level02.input
+# The desktop host's rewarded video over the menu: the locked skin's offer, Yes, two seconds in.
+printf '1.0 click Canvas/GoldenRifleSkin/UnlockButton\n1.5 click AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes\n' >"$tmp/unlock.input"
+shot rewarded_video 960x540 --scene 1 --frames 420 --input "$tmp/unlock.input"
