@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/ContentStamp.h"
+#include "app/HostSetup.h"
 #include "app/OptionChecks.h"
 #include "app/Setup.h"
 #include "engine/backend/Backend.h"
@@ -143,6 +144,12 @@ int play(const Options& options) {
     auto& application = engine::app();
     application.setEditor(o.editorRun);
     application.setScreenSize(o.screenWidth, o.screenHeight);
+    std::string hostError;
+    if (!installHost(rt, o.host.value_or(backend ? "desktop" : "none"), o, backend != nullptr,
+                     hostError)) {
+        std::cerr << "longshot play: " << hostError << '\n';
+        return 1;
+    }
 
     rt.scenes().sceneLoaded.addListener(nullptr, [](int index, const std::string& name) {
         std::cout << "scene " << index << ' ' << name << std::endl;

@@ -43,7 +43,29 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     if (canvases.empty()) return;
+    begin(size);
+    const Vec2 screen(float(size.x), float(size.y));
+    for (const Canvas* canvas : canvases)
+        drawObject(canvas->gameObject(), canvasSpace(*canvas, screen));
+    batch_.flush();
+}
 
+void UiRenderer::drawOverlay(const std::vector<OverlayShape>& shapes, glm::ivec2 size) {
+    if (shapes.empty()) return;
+    begin(size);
+    for (const OverlayShape& shape : shapes) {
+        if (shape.color.w > 0.f) {
+            batch_.useTexture(textures_.white());
+            batch_.addRect(shape.rect.min, shape.rect.max, {0.f, 0.f}, {1.f, 1.f}, shape.color);
+        }
+        if (!shape.text.empty())
+            drawString(decodeUtf8(shape.text), std::max(1, int(std::lround(shape.textSize))),
+                       shape.rect, TextAlignment::MiddleCenter, shape.textColor);
+    }
+    batch_.flush();
+}
+
+void UiRenderer::begin(glm::ivec2 size) {
     const auto& u = shaders_.unlit;
     glUseProgram(u.program.id());
     const glm::mat4 pixels = glm::ortho(0.f, float(size.x), 0.f, float(size.y), -1.f, 1.f);
@@ -54,10 +76,6 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const Vec2 screen(float(size.x), float(size.y));
-    for (const Canvas* canvas : canvases)
-        drawObject(canvas->gameObject(), canvasSpace(*canvas, screen));
-    batch_.flush();
 }
 
 void UiRenderer::drawObject(const GameObject& object, const RectSpace& space) {
@@ -92,11 +110,16 @@ void UiRenderer::drawImage(const Image& image, const Rect& rect) {
 void UiRenderer::drawText(const Text& text, const RectSpace& space) {
     if (!glyphs_ || text.text.empty() || text.color.w <= 0.f) return;
     const int pixelSize = std::max(1, int(std::lround(float(text.fontSize) * space.scale.y)));
-    const std::u32string codes = decodeUtf8(text.text);
+    drawString(decodeUtf8(text.text), pixelSize, space.screen(), text.alignment, text.color);
+}
+
+void UiRenderer::drawString(const std::u32string& codes, int pixelSize, const Rect& rect,
+                            TextAlignment alignment, Color color) {
+    if (!glyphs_) return;
     GlyphCache& cache = *glyphs_;
     const auto placed = layoutText(
         codes, [&](char32_t c) { return cache.advance(c, pixelSize); },
-        cache.lineMetrics(pixelSize), space.screen(), text.alignment);
+        cache.lineMetrics(pixelSize), rect, alignment);
     batch_.useTexture(cache.texture());
     for (const PlacedGlyph& g : placed) {
         const AtlasGlyph* glyph = cache.glyph(g.code, pixelSize);
@@ -111,7 +134,7 @@ void UiRenderer::drawText(const Text& text, const RectSpace& space) {
         const Vec2 lo(g.pen.x + float(glyph->left), g.pen.y + float(glyph->top - glyph->height));
         const Vec2 hi = lo + Vec2(float(glyph->width), float(glyph->height));
         batch_.addRect(lo, hi, {glyph->uvTopLeft.x, glyph->uvBottomRight.y},
-                       {glyph->uvBottomRight.x, glyph->uvTopLeft.y}, text.color);
+                       {glyph->uvBottomRight.x, glyph->uvTopLeft.y}, color);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/RewardedRun.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -62,7 +63,13 @@ TEST_F(CommandTest, BadCommandLinesGiveOneLineAndExitTwo) {
                            "play --dt 0",
                            "play --screen 1280",
                            "validate --headless",
-                           "play --host jvm"};
+                           "play --host android",
+                           "play --headless --platform MI",
+                           "play --host none --reward-answer fail",
+                           "play --host desktop --enable-ad yes",
+                           "play --host desktop --reward-answer maybe",
+                           "play --host desktop --reward-delay -1",
+                           "play --host jvm --ad-interval 10"};
     for (const char* c : cases) {
         const Result r = run(c);
         EXPECT_EQ(r.code, 2) << c << "\n" << r.out;
@@ -299,6 +306,14 @@ TEST_F(CommandTest, SceneOutsideTheBuildListIsRefused) {
 }  // namespace
 
 namespace {
+
+TEST_F(CommandTest, TheDesktopHostAnswersAScriptedRewardedVideoAsItsOptionsSay) {
+    test::checkRewardedVideoRuns(
+        LONGSHOT_BINARY, dir,
+        {{"--host desktop", "Reward", true},
+         {"--host desktop --reward-answer fail --reward-delay 2", "fail", false},
+         {"--host desktop --reward-answer never", "", false}});
+}
 
 // A start skips checking content found valid before, but never content changed since.
 TEST_F(CommandTest, PlayChecksContentAgainOnlyAfterItChanged) {

@@ -5,7 +5,7 @@
 
 #include "engine/backend/detail/Font.h"
 #include "engine/backend/detail/Gl.h"
-#include "engine/backend/detail/ShelfPacker.h"
+#include "engine/backend/detail/RectPacker.h"
 
 namespace engine {
 
@@ -43,7 +43,7 @@ class GlyphCache {
 
     Font& font_;
     gl::Texture texture_;
-    ShelfPacker packer_{kSize, kSize};
+    RectPacker packer_{kSize, kSize};
     std::map<Key, AtlasGlyph> glyphs_;
     std::map<Key, float> advances_;
     std::map<int, LineMetrics> metrics_;
