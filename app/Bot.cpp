@@ -113,8 +113,10 @@ int bot(const Options& o) {
             if (manySeeds) std::cout << " seed " << seed;
             std::cout << ": " << r.verdict;
             if (r.verdict == "won" || r.verdict == "lost")
-                std::cout << " with " << r.shots << (r.shots == 1 ? " shot" : " shots") << " fired";
-            if (r.secondsToWin >= 0) {
+                std::cout << " with " << r.shots << (r.shots == 1 ? " shot" : " shots");
+            // The scripts' lines stay as they were; the aiming bot tells more.
+            if (o.aim && (r.verdict == "won" || r.verdict == "lost")) std::cout << " fired";
+            if (o.aim && r.secondsToWin >= 0) {
                 char t[32];
                 std::snprintf(t, sizeof t, " in %.1f s", r.secondsToWin);
                 std::cout << t;
