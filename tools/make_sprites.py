@@ -40,7 +40,8 @@ def spent(x, y):
 
 
 def scope(x, y):
-    # Dark ring round a clear lens, with a thin crosshair and a centre dot.
+    # Dark ring round a clear lens, with a thin crosshair and a centre dot. The crosshair and
+    # the dot are edged in white so that they read on a night sky as well as on a white wall.
     size = 512
     c = (size - 1) / 2
     dx, dy = x - c, y - c
@@ -49,10 +50,15 @@ def scope(x, y):
         return (0, 0, 0, 255)
     if r > 0.9:
         return (10, 10, 10, int(255 * (r - 0.9) / 0.04))
-    if (abs(dx) < 1.2 or abs(dy) < 1.2) and r > 0.04:
-        return (0, 0, 0, 230)
     if r < 0.012:
         return (200, 20, 20, 255)
+    if r < 0.02:
+        return (240, 240, 240, 220)
+    line = min(abs(dx), abs(dy))
+    if line < 0.9 and r > 0.04:
+        return (0, 0, 0, 235)
+    if line < 2.1 and r > 0.04:
+        return (255, 255, 255, 230)
     return (0, 0, 0, 0)
 
 

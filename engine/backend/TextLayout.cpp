@@ -1,5 +1,6 @@
 #include "engine/backend/detail/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -22,6 +23,12 @@ bool isWide(char32_t c) {
 bool mustNotStartLine(char32_t c) {
     static constexpr std::u32string_view closing = U"，。、；：！？）」』》〉】”’…,.;:!?)]}";
     return closing.find(c) != std::u32string_view::npos;
+}
+
+// Opening punctuation that must not end a line.
+bool mustNotEndLine(char32_t c) {
+    static constexpr std::u32string_view opening = U"（「『《〈【“‘([{";
+    return opening.find(c) != std::u32string_view::npos;
 }
 
 struct Line {
@@ -49,7 +56,7 @@ void breakParagraph(std::u32string_view para, float maxWidth,
         std::size_t i = 0;
         for (; i < para.size(); ++i) {
             const char32_t c = para[i];
-            if (i > 0 && !mustNotStartLine(c) &&
+            if (i > 0 && !mustNotStartLine(c) && !mustNotEndLine(para[i - 1]) &&
                 (isSpace(para[i - 1]) || isWide(c) || isWide(para[i - 1])))
                 lastBreak = i;
             const float w = advance(c);
@@ -68,6 +75,33 @@ void breakParagraph(std::u32string_view para, float maxWidth,
         while (!para.empty() && isSpace(para.front())) para.remove_prefix(1);
         if (para.empty()) return;
     }
+}
+
+std::size_t glyphsOf(std::u32string_view s) {
+    return std::size_t(std::count_if(s.begin(), s.end(), [](char32_t c) { return !isSpace(c); }));
+}
+
+// Breaks like `breakParagraph`, but a last line of one or two glyphs is avoided where a
+// narrower measure gives as many lines with a longer last one.
+void breakBalanced(std::u32string_view para, float maxWidth,
+                   const std::function<float(char32_t)>& advance, std::vector<Line>& lines) {
+    std::vector<Line> greedy;
+    breakParagraph(para, maxWidth, advance, greedy);
+    if (greedy.size() >= 2 && glyphsOf(greedy.back().text) <= 2) {
+        // The narrowest measure that keeps the line count spreads the lines most evenly.
+        float lo = 0.f, hi = maxWidth;
+        std::vector<Line> trial;
+        for (int step = 0; step < 16; ++step) {
+            const float mid = 0.5f * (lo + hi);
+            trial.clear();
+            breakParagraph(para, mid, advance, trial);
+            (trial.size() == greedy.size() ? hi : lo) = mid;
+        }
+        trial.clear();
+        breakParagraph(para, hi, advance, trial);
+        if (trial.size() == greedy.size() && glyphsOf(trial.back().text) > 2) greedy.swap(trial);
+    }
+    lines.insert(lines.end(), greedy.begin(), greedy.end());
 }
 
 }  // namespace
@@ -115,7 +149,7 @@ std::vector<PlacedGlyph> layoutText(std::u32string_view text,
         if (para.empty())
             lines.push_back({para, 0.f});
         else
-            breakParagraph(para, maxWidth, advance, lines);
+            breakBalanced(para, maxWidth, advance, lines);
         if (nl == std::u32string_view::npos) break;
         start = nl + 1;
     }

@@ -7,6 +7,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/detail/JointEntry.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine::detail {
@@ -82,9 +84,11 @@ void swapRemove(std::vector<std::unique_ptr<T>>& list, T& item) {
 int maskOf(int group) {
     switch (group) {
         case kStaticSolid:
-            return kDynamicSolid | kBodyTrigger;
+            return kDynamicSolid | kBodyTrigger | kRagdollSolid;
         case kKinematicSolid:
-            return kDynamicSolid | kStaticTrigger | kBodyTrigger;
+            return kDynamicSolid | kStaticTrigger | kBodyTrigger | kRagdollSolid;
+        case kRagdollSolid:
+            return kStaticSolid | kKinematicSolid | kRagdollSolid;
         case kDynamicSolid:
             return kAnyGroup;
         case kStaticTrigger:
@@ -135,6 +139,12 @@ Simulation::Simulation(Runtime& runtime)
 }
 
 Simulation::~Simulation() {
+    for (auto& j : joints_) {
+        j->drop(*world_);
+        j->joint->sim_ = nullptr;
+        j->joint->entry_ = nullptr;
+    }
+    joints_.clear();
     for (auto& b : bodies_) removeFromWorld(*b);
     for (auto& e : colliders_) {
         destroyObject(*e);
@@ -313,6 +323,7 @@ void Simulation::destroyObject(ColliderEntry& e) {
 void Simulation::removeFromWorld(BodyEntry& b) {
     for (ColliderEntry* t : b.triggers) destroyObject(*t);
     if (!b.inWorld) return;
+    dropJoints(b);
     if (b.rigidbody) {
         b.rigidbody->velocity_ = toVec(b.body->getLinearVelocity());
         b.rigidbody->angularVelocity_ = toVec(b.body->getAngularVelocity());
@@ -492,7 +503,11 @@ void Simulation::rebuildBody(BodyEntry& b) {
         b.body->setLinearVelocity(toBt(b.rigidbody->velocity_));
         b.body->setAngularVelocity(toBt(b.rigidbody->angularVelocity_));
     }
-    const int group = b.children.empty() ? 0 : b.kinematic ? kKinematicSolid : kDynamicSolid;
+    b.ragdoll = !b.kinematic && b.rigidbody->gameObject().layer() == kRagdollLayer;
+    const int group = b.children.empty() ? 0
+                      : b.kinematic      ? kKinematicSolid
+                      : b.ragdoll        ? kRagdollSolid
+                                         : kDynamicSolid;
     world_->addRigidBody(b.body.get(), group, group ? maskOf(group) : 0);
     if (b.kinematic) {
         b.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -594,6 +609,7 @@ void Simulation::sync() {
         else
             syncBodyPose(b);
     }
+    buildJoints();
     dirty_ = false;
     seenChanges_ = changes;
     syncing_ = false;

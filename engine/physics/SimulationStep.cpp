@@ -277,7 +277,7 @@ void Simulation::sweepMovedBodies() {
     swept_.clear();
     for (auto& up : bodies_) {
         BodyEntry& b = *up;
-        if (!b.inWorld) continue;
+        if (!b.inWorld || b.ragdoll) continue;
         const btTransform& end = b.body->getWorldTransform();
         const float moved = (end.getOrigin() - b.start.getOrigin()).length();
         // Shorter moves than half the shape's width leave an overlap at one end or the other.

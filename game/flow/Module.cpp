@@ -32,6 +32,7 @@ void resetFlowState() {
     bulletcounter::shoot = false;
     bulletcounter::ad = 0;
     bulletcounter::outcome = LevelOutcome::Playing;
+    bulletcounter::ammoGiven = 0;
     enemeymoniter::enemiesLeft = 0;
     enemeymoniter::iskilled = false;
     enemeymoniter::ad = 0;

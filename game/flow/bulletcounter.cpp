@@ -19,6 +19,7 @@ void bulletcounter::describe(engine::Schema<bulletcounter>& s) {
     s.field("uitext", &bulletcounter::uitext);
     s.field("gameover", &bulletcounter::gameover).required();
     s.field("Radial", &bulletcounter::Radial);
+    s.field("lossreason", &bulletcounter::lossreason);
     s.method("AddAmmoAmount", &bulletcounter::AddAmmoAmount);
     s.method("RadialShine", &bulletcounter::RadialShine);
     s.method("wait", &bulletcounter::wait);
@@ -29,6 +30,7 @@ void bulletcounter::describe(engine::Schema<bulletcounter>& s) {
 
 void bulletcounter::start() {
     ammoAmount = kAmmoAtStart;
+    ammoGiven = kAmmoAtStart;
     outcome = LevelOutcome::Playing;
     gameover->setActive(false);
 }
@@ -57,22 +59,28 @@ engine::Routine bulletcounter::lost() {
     // A win while this waited takes the level.
     if (outcome != LevelOutcome::AmmoLossPending) co_return;
     outcome = LevelOutcome::Lost;
-    gameover->setActive(true);
+    showLoss(kOutOfAmmo);
 }
 
 void bulletcounter::wait() {
-    gameover->setActive(true);
+    showLoss(kInnocentHit);
     if (outcome != LevelOutcome::Won) outcome = LevelOutcome::Lost;
     if (sfx* player = sfx::instance.get()) player->lost();
 }
 
 void bulletcounter::AddAmmoAmount() {
     ammoAmount += 2;
+    ammoGiven += 2;
     showAmmo();
 }
 
 void bulletcounter::RadialShine() {
     Radial->setActive(false);
+}
+
+void bulletcounter::showLoss(const char* reason) {
+    if (engine::Text* t = lossreason.get()) t->text = reason;
+    gameover->setActive(true);
 }
 
 void bulletcounter::showAmmo() {

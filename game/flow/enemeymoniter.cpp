@@ -9,6 +9,7 @@
 void enemeymoniter::describe(engine::Schema<enemeymoniter>& s) {
     s.field("Win", &enemeymoniter::Win).required();
     s.field("enemeycount", &enemeymoniter::enemeycount);
+    s.field("bulletsused", &enemeymoniter::bulletsused);
 }
 
 void enemeymoniter::start() {
@@ -28,8 +29,15 @@ void enemeymoniter::update() {
     }
 }
 
+std::string enemeymoniter::bulletsUsedText(int used, int given) {
+    return "用了 " + std::to_string(used) + " 发子弹，共 " + std::to_string(given) + " 发";
+}
+
 engine::Routine enemeymoniter::win() {
     co_await engine::wait(2);
+    if (engine::Text* t = bulletsused.get())
+        t->text = bulletsUsedText(bulletcounter::ammoGiven - bulletcounter::ammoAmount,
+                                  bulletcounter::ammoGiven);
     Win->setActive(true);
     if (sfx* player = sfx::instance.get()) player->win();
 }

@@ -51,9 +51,15 @@ using Lines = std::vector<std::u32string>;
 TEST(TextLayout, BreaksAtSpacesBetweenCjkCharactersAndAtNewlines) {
     EXPECT_EQ(lines(U"aaa bbb ccc", 65.f), (Lines{U"aaa", U"bbb", U"ccc"}));
     EXPECT_EQ(lines(U"aaa bbb", 70.f), (Lines{U"aaa bbb"}));
-    EXPECT_EQ(lines(U"一二三四五六七", 55.f), (Lines{U"一二三四五", U"六七"}));
+    EXPECT_EQ(lines(U"一二三四五六七八", 55.f), (Lines{U"一二三四五", U"六七八"}));
     EXPECT_EQ(lines(U"一二三四。五", 45.f), (Lines{U"一二三", U"四。五"}))
         << "closing punctuation never starts a line";
+    EXPECT_EQ(lines(U"一二三（四五", 45.f), (Lines{U"一二三", U"（四五"}))
+        << "opening punctuation never ends a line";
+    EXPECT_EQ(lines(U"一二三四五六七", 55.f), (Lines{U"一二三四", U"五六七"}))
+        << "no last line of one or two characters when an even break exists";
+    EXPECT_EQ(lines(U"一二三四五六", 55.f), (Lines{U"一二三", U"四五六"}));
+    EXPECT_EQ(lines(U"一二三四五六七八九十百", 55.f), (Lines{U"一二三四", U"五六七八", U"九十百"}));
     EXPECT_EQ(lines(U"abcdefgh", 35.f), (Lines{U"abc", U"def", U"gh"})) << "a long word is cut";
     EXPECT_EQ(lines(U"ab\ncd", 100.f), (Lines{U"ab", U"cd"}));
     EXPECT_EQ(lines(U"x", 1.f), (Lines{U"x"})) << "a glyph wider than the rect still shows";

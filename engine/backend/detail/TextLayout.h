@@ -29,8 +29,10 @@ struct PlacedGlyph {
 };
 
 /// Breaks `text` into lines that fit the width of `rect` (at spaces, between CJK characters,
-/// and at `\n`; a word longer than the rect is cut) and places the lines in `rect` as
-/// `alignment` says. Pens sit on whole pixels. Lines that overflow the rect are kept.
+/// and at `\n`; a word longer than the rect is cut; no line starts with closing punctuation or
+/// ends with opening punctuation; a paragraph's last line of one or two glyphs is avoided when
+/// a more even break gives as many lines) and places the lines in `rect` as `alignment` says.
+/// Pens sit on whole pixels. Lines that overflow the rect are kept.
 std::vector<PlacedGlyph> layoutText(std::u32string_view text,
                                     const std::function<float(char32_t)>& advance,
                                     const LineMetrics& metrics, const Rect& rect,

@@ -17,6 +17,7 @@
 namespace engine {
 class CharacterMover;
 class Collider;
+class Joint;
 class Rigidbody;
 class Runtime;
 class Transform;
@@ -33,12 +34,14 @@ enum Group : int {
     kStaticTrigger = 1 << 3,
     kBodyTrigger = 1 << 4,
     kAnyGroup = (1 << 5) - 1,
+    kRagdollSolid = 1 << 5,  // outside kAnyGroup: what asks for any group never meets it
 };
 
 /// The groups that `group` pairs with.
 int maskOf(int group);
 
 struct BodyEntry;
+struct JointEntry;
 
 /// What a Bullet object stands for (its user pointer): a collider or a body.
 struct Owner {
@@ -79,6 +82,7 @@ struct BodyEntry final : Owner {
     bool inWorld = false;
     bool kinematic = false;
     bool excluded = false;
+    bool ragdoll = false;    // on the ragdoll layer: no sweeps against triggers
     bool fresh = true;       // no pose of a previous step to sweep from
     bool sweepNext = false;  // the next change of its transform is a travel, not a jump
     PoseWatch watch;
@@ -102,6 +106,8 @@ class Simulation {
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
     void bodyChanged(Rigidbody& rb);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
     /// The next move of this body's transform travels (is swept) instead of jumping.
     void markTravel(BodyEntry& b) { b.sweepNext = true; }
 
@@ -124,6 +130,7 @@ class Simulation {
     void setGravity(Vec3 g);
     std::size_t bodiesInWorld() const;
     std::size_t collidersInWorld() const;
+    std::size_t jointsInWorld() const;
 
   private:
     struct Touch {
@@ -146,6 +153,10 @@ class Simulation {
     void syncBodyPose(BodyEntry& b);
     btTransform bodyPose(const BodyEntry& b) const;
     void wakeBodiesIn(const btVector3& lo, const btVector3& hi);
+    /// Takes out every constraint that holds `b`, before its Bullet body leaves the world.
+    void dropJoints(const BodyEntry& b);
+    /// Makes the constraints whose two bodies are both in the world.
+    void buildJoints();
     /// Logs `problem` once per collider (not "", nor twice). `leftOut`: the collider stays out.
     void reportCollider(Collider& c, const std::string& problem, bool leftOut = true);
 
@@ -182,6 +193,7 @@ class Simulation {
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::vector<std::unique_ptr<JointEntry>> joints_;
     std::unordered_map<std::uint32_t, ColliderEntry*> byId_;
     std::uint32_t nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
