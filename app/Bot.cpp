@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -23,7 +24,9 @@ constexpr double kAfterWin = 3.0;
 
 struct Outcome {
     std::string verdict;  // "won", "lost", "not finished" or why it could not be played
+    /// Shots the rifle fired; bullets the chest paid are not shots.
     int shots = 0;
+    bool chestOpened = false;
     double secondsToWin = -1;
     float closestInnocent = -1.f;  // aiming bot only
 };
@@ -49,14 +52,21 @@ Outcome playLevel(const Options& o, int index, const std::filesystem::path& scri
     const double limit = o.seconds.value_or(30.0);
     double wonAt = -1;
     bool lost = false;
-    // Shots are counted as the ammunition drops: bullets a chest adds do not count.
     int shots = 0;
-    int ammo = -1;
+    bool chestOpened = false;
+    std::optional<int> ammo;
     while (rt.time().realtimeSinceStartup() < limit) {
         rt.frame(kFrame);
-        if (ammo >= 0 && bulletcounter::ammoAmount < ammo)
-            shots += ammo - bulletcounter::ammoAmount;
-        ammo = bulletcounter::ammoAmount;
+        // Each shot takes one bullet and the chest pays two at once, so a rise of one in a
+        // frame is a shot fired as the chest opened.
+        const int now = bulletcounter::ammoAmount;
+        if (ammo) {
+            const int change = now - *ammo;
+            if (change < 0) shots -= change;
+            if (change == 1) ++shots;
+            if (change > 0) chestOpened = true;
+        }
+        ammo = now;
         if (aimer) aimer->afterFrame();
         lost = lost || shown(rt, "Canvas/GameOver");
         if (wonAt < 0 && shown(rt, "Canvas/Win")) wonAt = rt.time().realtimeSinceStartup();
@@ -64,8 +74,8 @@ Outcome playLevel(const Options& o, int index, const std::filesystem::path& scri
     }
     const float closest = aimer ? aimer->report().closestInnocent : -1.f;
     resetGameState();
-    if (lost) return {"lost", shots, -1, closest};
-    return {wonAt >= 0 ? "won" : "not finished", shots, wonAt, closest};
+    if (lost) return {"lost", shots, chestOpened, -1, closest};
+    return {wonAt >= 0 ? "won" : "not finished", shots, chestOpened, wonAt, closest};
 }
 
 }  // namespace
@@ -98,24 +108,24 @@ int bot(const Options& o) {
                                   ? playLevel(o, index, script, seed)
                                   : Outcome{"no script " + script.string()};
             if (r.verdict == "won") ++won, ++wonThisSeed;
-            nlohmann::json report{{"level", index},
-                                  {"name", levels[std::size_t(index)].name},
-                                  {"seed", seed},
-                                  {"verdict", r.verdict},
-                                  {"shotsFired", r.shots}};
+            nlohmann::json report{
+                {"level", index},        {"name", levels[std::size_t(index)].name},
+                {"seed", seed},          {"verdict", r.verdict},
+                {"shotsFired", r.shots}, {"chestOpened", r.chestOpened}};
             if (r.secondsToWin >= 0) report["secondsToWin"] = r.secondsToWin;
             if (o.aim)
                 report["closestInnocent"] =
                     r.closestInnocent >= 0 ? nlohmann::json(r.closestInnocent) : nullptr;
             reports.push_back(report);
+            // Over many seeds only what went wrong is worth a line; the summary counts the rest.
             if (manySeeds && r.verdict == "won") continue;
             std::cout << "level " << index << " " << levels[std::size_t(index)].name;
             if (manySeeds) std::cout << " seed " << seed;
             std::cout << ": " << r.verdict;
-            if (r.verdict == "won" || r.verdict == "lost")
-                std::cout << " with " << r.shots << (r.shots == 1 ? " shot" : " shots");
-            // The scripts' lines stay as they were; the aiming bot tells more.
-            if (o.aim && (r.verdict == "won" || r.verdict == "lost")) std::cout << " fired";
+            if (r.verdict == "won" || r.verdict == "lost") {
+                std::cout << " with " << r.shots << (r.shots == 1 ? " shot" : " shots") << " fired";
+                if (r.chestOpened) std::cout << ", the chest opened (+2 bullets)";
+            }
             if (o.aim && r.secondsToWin >= 0) {
                 char t[32];
                 std::snprintf(t, sizeof t, " in %.1f s", r.secondsToWin);

@@ -7,6 +7,8 @@
 #include "game/flow/Progression.h"
 #include "game/flow/enemeymoniter.h"
 #include "game/flow/sfx.h"
+#include "game/monetisation/AdEmpty.h"
+#include "game/monetisation/admodule/AdModuleManager.h"
 
 void bulletcounter::describe(engine::Schema<bulletcounter>& s) {
     s.field("b1", &bulletcounter::b1);
@@ -26,13 +28,24 @@ void bulletcounter::describe(engine::Schema<bulletcounter>& s) {
     s.method("nextlevel", &bulletcounter::nextlevel);
     s.method("retry", &bulletcounter::retry);
     s.method("BackToMain", &bulletcounter::BackToMain);
+    s.method("LevelFailAds", &bulletcounter::LevelFailAds);
 }
+
+namespace {
+void nativeAd() {
+    if (AdEmpty* facade = AdEmpty::Instance.get()) facade->ADShowNative(true);
+}
+}  // namespace
 
 void bulletcounter::start() {
     ammoAmount = kAmmoAtStart;
     ammoGiven = kAmmoAtStart;
     outcome = LevelOutcome::Playing;
     gameover->setActive(false);
+    ad = 1;
+    auto& chest = Orvane::AdModule::AdModuleManager::Instance();
+    chest.AddChestPanelReward(whileAlive(*this, [this] { AddAmmoAmount(); }), "恭喜你获得2颗子弹");
+    chest.ShowChestPanel(1.0f);
 }
 
 void bulletcounter::update() {
@@ -60,6 +73,13 @@ engine::Routine bulletcounter::lost() {
     if (outcome != LevelOutcome::AmmoLossPending) co_return;
     outcome = LevelOutcome::Lost;
     showLoss(kOutOfAmmo);
+    LevelFailAds();
+}
+
+void bulletcounter::LevelFailAds() {
+    if (ad != 1) return;
+    if (AdEmpty* facade = AdEmpty::Instance.get()) facade->ADShowChaPing();
+    ad = 0;
 }
 
 void bulletcounter::wait() {
@@ -88,15 +108,18 @@ void bulletcounter::showAmmo() {
 }
 
 void bulletcounter::nextlevel() {
+    nativeAd();
     const int next = nextLevelAfter(engine::scenes().activeIndex());
     engine::store().setInt(kLevelKey, next);
     engine::scenes().load(playableLevel(next));
 }
 
 void bulletcounter::retry() {
+    nativeAd();
     engine::scenes().load(engine::scenes().activeName());
 }
 
 void bulletcounter::BackToMain() {
+    nativeAd();
     engine::scenes().load(kBootScene);
 }

@@ -42,6 +42,8 @@ class bulletcounter : public engine::Component {
     void nextlevel();
     void retry();
     void BackToMain();
+    /// The loss interstitial, once per level.
+    void LevelFailAds();
 
   private:
     void wait();

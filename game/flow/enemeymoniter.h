@@ -24,6 +24,8 @@ class enemeymoniter : public engine::Component {
     static void describe(engine::Schema<enemeymoniter>& s);
     void start() override;
     void update() override;
+    /// The win interstitial, once per level; hides the pause panel.
+    void LevelCompleteAds();
 
   private:
     engine::Routine win();

@@ -314,6 +314,7 @@ TEST_F(CommandTest, APlayersRunPrintsNoErrorLineAndTheTraceKeepsTheBootScenesLin
     std::ofstream(dir / "run.input") << "0.5 click Canvas/StartButton\n"
                                         "1.2 press 900 200\n1.3 release\n"
                                         "2.0 press 640 300\n2.2 move 0 -21.6\n2.4 release\n"
+                                        "3.0 click AdModule/ChestPanel_H/CloseButton\n"
                                         "7.0 click Canvas/Win/NextButton\n";
     const Result r = run("play --headless --seconds 8 --data-dir " + p("data") + " --input " +
                          p("run.input") + " --trace " + p("t.jsonl"));

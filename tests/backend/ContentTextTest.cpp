@@ -30,8 +30,8 @@ struct Laid {
 
 Laid lay(Font& font, std::u32string_view text, int pixelSize, const Rect& rect,
          TextAlignment alignment) {
-    const auto advance = [&](char32_t c) { return font.advance(c, pixelSize); };
-    const auto placed = layoutText(text, advance, font.lineMetrics(pixelSize), rect, alignment);
+    const Shaper shape = [&](std::u32string_view s) { return font.shape(s, pixelSize); };
+    const auto placed = layoutText(text, shape, font.lineMetrics(pixelSize), rect, alignment);
     struct Row {
         float left = 1e9f, right = -1e9f;
         std::size_t glyphs = 0;
@@ -40,7 +40,7 @@ Laid lay(Font& font, std::u32string_view text, int pixelSize, const Rect& rect,
     for (const PlacedGlyph& g : placed) {
         Row& row = rows[g.pen.y];
         row.left = std::min(row.left, g.pen.x);
-        row.right = std::max(row.right, g.pen.x + advance(g.code));
+        row.right = std::max(row.right, g.pen.x + g.advance);
         row.glyphs += g.code != U' ' && g.code != U'\u3000';
     }
     Laid out;

@@ -90,6 +90,7 @@ struct Layout {
         installGame(rt);
         rt.random().setSeed(1);
         if (!content().attach()) throw std::runtime_error("content did not load");
+        rt.store().setInt("HasBeenShowChestPanel", 1);
         app().setScreenSize(size.x, size.y);
         if (!input.empty())
             if (std::string error; !scriptedInput().load(input, error))
@@ -126,6 +127,9 @@ struct ScreenshotTest : ::testing::Test {
         std::filesystem::create_directories(dir);
         // The first press only takes the level's briefing away.
         std::ofstream(tap) << "0.1 press 900 200\n0.15 release\n";
+        // A player who has seen the chest offer once: it does not come up over these pictures.
+        std::filesystem::create_directories(dir / "data");
+        std::ofstream(dir / "data/prefs.json") << "{\"HasBeenShowChestPanel\": 1}\n";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
