@@ -31,12 +31,9 @@ const char* usage() {
            "                     [--content DIR] [--frames N --screenshot FILE.png]\n"
            "       longshot validate [--content DIR]\n"
            "       longshot bot [--scripts DIR | --aim] [--seconds S] [--seed N | --seeds A-B] "
-           "[--json FILE]
-"
-           "                    [--content DIR]
-"
-           "       longshot schema [TYPE...]
-";
+           "[--json FILE]\n"
+           "                    [--content DIR]\n"
+           "       longshot schema [TYPE...]\n";
 }
 
 Options parseCommandLine(const std::vector<std::string>& args,
