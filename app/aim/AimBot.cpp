@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "game/flow/Leveinfo.h"
 #include "game/flow/bulletcounter.h"
+#include "game/monetisation/admodule/ChestPanel.h"
 #include "game/rifle/CameraRotation.h"
 #include "game/rifle/Gun.h"
 
@@ -82,15 +83,18 @@ std::optional<Vec3> shotDirection(engine::Runtime& rt) {
     return glm::length(v) > 1e-6f ? std::optional<Vec3>(glm::normalize(v)) : std::nullopt;
 }
 
-/// A visible close control of a panel the player must get past (the chest offer).
-std::optional<std::string> panelToClose(engine::Runtime& rt) {
-    for (engine::Button* b : rt.findObjectsOfType<engine::Button>()) {
-        const GameObject& o = b->gameObject();
-        const std::string path = o.path();
-        if (path.find("Chest") != std::string::npos &&
-            (o.name().find("Close") != std::string::npos ||
-             o.name().find("close") != std::string::npos))
-            return path;
+/// The control a player taps to get past a chest offer that is up: its notice's OK once the
+/// chest has opened, else the panel's close control.
+std::optional<std::string> chestControl(engine::Runtime& rt) {
+    for (auto* panel : rt.findObjectsOfType<Orvane::AdModule::ChestPanel>()) {
+        if (GameObject* tip = panel->TipRewardPanel.get(); tip && tip->activeInHierarchy())
+            if (engine::Button* ok = panel->okButton.get()) return ok->gameObject().path();
+        for (engine::Transform* child : panel->transform().children()) {
+            const GameObject& o = child->gameObject();
+            if (o.activeInHierarchy() && o.getComponent<engine::Button>() &&
+                o.name().find("Close") != std::string::npos)
+                return o.path();
+        }
     }
     return std::nullopt;
 }
@@ -114,7 +118,7 @@ void AimBot::afterFrame() {
         return;
     }
     if (s.phase == State::Phase::Ready) {
-        if (auto close = panelToClose(rt_)) {
+        if (auto close = chestControl(rt_)) {
             drive.click(*close);
             return;
         }
