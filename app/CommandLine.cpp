@@ -147,8 +147,21 @@ void botOptions(CLI::App& bot, Options& o) {
                o.seconds = number<double>("--seconds", v);
                if (!(*o.seconds > 0)) throw UsageError{"--seconds must be positive"};
            });
+    flag(bot, "--aim", "play with the aiming bot instead of the scripts", o.aim);
     valued(bot, "--seed", "N", "the seed of the game's random numbers (default 1)",
            [&o](const std::string& v) { o.seed = number<unsigned long long>("--seed", v); });
+    valued(bot, "--seeds", "A-B", "play every level once for each seed from A to B",
+           [&o](const std::string& v) {
+               const auto dash = v.find('-');
+               if (dash == std::string::npos)
+                   throw UsageError{"--seeds expects A-B, got \"" + v + "\""};
+               o.seeds = {number<unsigned long long>("--seeds", v.substr(0, dash)),
+                          number<unsigned long long>("--seeds", v.substr(dash + 1))};
+               if (o.seeds->second < o.seeds->first)
+                   throw UsageError{"--seeds expects A-B with A at most B, got \"" + v + "\""};
+           });
+    valued(bot, "--json", "FILE", "write the reports as JSON to FILE, for tools",
+           [&o](const std::string& v) { o.json = v; });
     contentOption(bot, o);
 }
 
@@ -176,10 +189,9 @@ std::string explain(const CLI::ParseError& e, const CLI::App& top, const CLI::Ap
                optionList(*command) + ")";
     }
     if (dynamic_cast<const CLI::RequiredError*>(&e) && !command)
-        return top.remaining().empty()
-                   ? "no command given (expected play, validate, bot or schema)"
-                   : "unknown command \"" + top.remaining().front() +
-                         "\" (expected play, validate, bot or schema)";
+        return top.remaining().empty() ? "no command given (expected play, validate, bot or schema)"
+                                       : "unknown command \"" + top.remaining().front() +
+                                             "\" (expected play, validate, bot or schema)";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && command) {
         for (const CLI::Option* opt : command->get_options())
             if (std::string(e.what()).rfind(opt->get_name() + ":", 0) == 0)
