@@ -4,13 +4,23 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "bench/LevelPlay.h"
 #include "engine/core/Service.h"
 
 namespace {
+
+// The closing figures of a bench are the least, the median and the most of its repetitions.
+double minOf(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+double maxOf(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -87,6 +97,8 @@ BENCHMARK(PhysicsStepInLevel)
     ->Arg(14)
     ->Iterations(1)
     ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,17 +4,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "bench/LevelPlay.h"
 
 namespace {
+
+// The closing figures of a bench are the least, the median and the most of its repetitions.
+double minOf(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+double maxOf(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
 
 using Clock = std::chrono::steady_clock;
 constexpr int kFirst = 2, kLast = 26;
@@ -45,6 +55,8 @@ void WholeLevelHeadless(benchmark::State& state) {
 BENCHMARK(WholeLevelHeadless)
     ->DenseRange(kFirst, kLast)
     ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
@@ -64,7 +76,12 @@ void WholeCampaignHeadless(benchmark::State& state) {
     }
     state.counters["times_real_time"] = wall > 0.0 ? simulated / wall : 0.0;
 }
-BENCHMARK(WholeCampaignHeadless)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeCampaignHeadless)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
+    ->Unit(benchmark::kMillisecond);
 
 // From the load request to the end of the frame that built the scene, in a runtime that has
 // loaded nothing before.
@@ -86,6 +103,8 @@ BENCHMARK(SceneLoad)
     ->DenseRange(kFirst, kLast)
     ->Iterations(5)
     ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
@@ -110,7 +129,12 @@ void StartUpInProcess(benchmark::State& state) {
     std::cout.rdbuf(out);
     std::filesystem::remove_all(dataDir());
 }
-BENCHMARK(StartUpInProcess)->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpInProcess)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
+    ->Unit(benchmark::kMillisecond);
 
 // The same as a process of its own, loading and linking the program included.
 void StartUpProcess(benchmark::State& state) {
@@ -136,6 +160,11 @@ void StartUpProcess(benchmark::State& state) {
         if (!run()) state.SkipWithError("longshot play failed");
     std::filesystem::remove_all(dataDir());
 }
-BENCHMARK(StartUpProcess)->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpProcess)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
