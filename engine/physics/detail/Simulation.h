@@ -178,6 +178,14 @@ class Simulation {
     void moved(Owner& o) { o.movedAt = scans_ + 1; }
     void writeBack();
     void scanTriggerPairs();
+    /// Takes the last scan's touches of a pair whose two sides kept still; false if it has none.
+    bool keepScannedPair(std::uint64_t proxies);
+    /// Settles a pair by its rounded-to-box distance where that is plain; false otherwise.
+    bool settleByDistance(btBroadphasePair& pair, const btCollisionObject& a,
+                          const btCollisionObject& b);
+    /// Appends the pair's touches from Bullet's narrow phase.
+    void narrowPhaseTouches(btBroadphasePair& pair, const btCollisionObject& a,
+                            const btCollisionObject& b, const btDispatcherInfo& info);
     void sweepMovedBodies();
     void sweepCollider(BodyEntry& b, ColliderEntry& e, const btTransform& from,
                        const btTransform& to, bool probeStart);
