@@ -30,7 +30,8 @@ const char* usage() {
            "[--ad-interval S]\n"
            "                     [--content DIR] [--frames N --screenshot FILE.png]\n"
            "       longshot validate [--content DIR]\n"
-           "       longshot bot [--scripts DIR] [--seconds S] [--seed N] [--content DIR]\n";
+           "       longshot bot [--scripts DIR] [--seconds S] [--seed N] [--content DIR]\n"
+           "       longshot schema [TYPE...]\n";
 }
 
 Options parseCommandLine(const std::vector<std::string>& args,
@@ -40,7 +41,8 @@ Options parseCommandLine(const std::vector<std::string>& args,
     o.command = args[0];
     o.content = defaultContent;
     o.scripts = defaultContent.parent_path() / "tests/levels";
-    if (o.command != "play" && o.command != "validate" && o.command != "bot")
+    if (o.command != "play" && o.command != "validate" && o.command != "bot" &&
+        o.command != "schema")
         throw UsageError{"unknown command \"" + o.command + "\""};
     const bool play = o.command == "play";
     const bool bot = o.command == "bot";
@@ -52,6 +54,8 @@ Options parseCommandLine(const std::vector<std::string>& args,
         };
         if (flag == "--content") {
             o.content = value();
+        } else if (o.command == "schema" && !flag.starts_with("--")) {
+            o.types.push_back(flag);
         } else if (bot && flag == "--scripts") {
             o.scripts = value();
         } else if (bot && flag == "--seconds") {

@@ -42,6 +42,9 @@ struct Options {
     std::optional<double> rewardDelay;
     /// Seconds the desktop host keeps between full-screen advertisements (and after launch).
     std::optional<double> adInterval;
+    // schema
+    /// Component types to list; empty lists every type.
+    std::vector<std::string> types;
     // bot
     /// Where the winning scripts are: levelNN.input for build index NN.
     std::filesystem::path scripts;

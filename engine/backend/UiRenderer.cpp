@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -48,6 +49,8 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size) {
     for (const Canvas* canvas : canvases)
         drawObject(canvas->gameObject(), canvasSpace(*canvas, screen));
     batch_.flush();
+    glDisable(GL_SCISSOR_TEST);
+    clip_.reset();
 }
 
 void UiRenderer::drawOverlay(const std::vector<OverlayShape>& shapes, glm::ivec2 size) {
@@ -88,9 +91,32 @@ void UiRenderer::drawObject(const GameObject& object, const RectSpace& space) {
         else if (const auto* text = dynamic_cast<const Text*>(component.get()))
             drawText(*text, space);
     }
+    const RectMask* mask = object.getComponent<RectMask>();
+    const bool clips = mask && mask->enabled();
+    const std::optional<Rect> outer = clip_;
+    if (clips) {
+        Rect r = space.screen();
+        if (outer) r = {glm::max(r.min, outer->min), glm::min(r.max, outer->max)};
+        r.max = glm::max(r.max, r.min);
+        batch_.flush();
+        clip_ = r;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(int(std::floor(r.min.x)), int(std::floor(r.min.y)),
+                  int(std::ceil(r.max.x - r.min.x)), int(std::ceil(r.max.y - r.min.y)));
+    }
     for (const Transform* child : object.transform().children()) {
         const GameObject& c = child->gameObject();
         drawObject(c, childSpace(space, c.getComponent<RectTransform>(), scale2(c)));
+    }
+    if (clips) {
+        batch_.flush();
+        clip_ = outer;
+        if (outer)
+            glScissor(int(std::floor(outer->min.x)), int(std::floor(outer->min.y)),
+                      int(std::ceil(outer->max.x - outer->min.x)),
+                      int(std::ceil(outer->max.y - outer->min.y)));
+        else
+            glDisable(GL_SCISSOR_TEST);
     }
 }
 
@@ -117,17 +143,16 @@ void UiRenderer::drawString(const std::u32string& codes, int pixelSize, const Re
                             TextAlignment alignment, Color color) {
     if (!glyphs_) return;
     GlyphCache& cache = *glyphs_;
-    const auto placed = layoutText(
-        codes, [&](char32_t c) { return cache.advance(c, pixelSize); },
-        cache.lineMetrics(pixelSize), rect, alignment);
+    const Shaper shape = [&](std::u32string_view s) { return cache.shape(s, pixelSize); };
+    const auto placed = layoutText(codes, shape, cache.lineMetrics(pixelSize), rect, alignment);
     batch_.useTexture(cache.texture());
     for (const PlacedGlyph& g : placed) {
-        const AtlasGlyph* glyph = cache.glyph(g.code, pixelSize);
+        const AtlasGlyph* glyph = cache.glyph(g.glyph, pixelSize);
         if (!glyph) {
             // The atlas is full: draw what refers to it, then start it afresh.
             batch_.flush();
             cache.clear();
-            glyph = cache.glyph(g.code, pixelSize);
+            glyph = cache.glyph(g.glyph, pixelSize);
             if (!glyph) continue;
         }
         if (glyph->width == 0) continue;

@@ -9,6 +9,29 @@
 namespace engine {
 
 namespace {
+// Reads one field through the file's context, naming the setting's authoring label in its
+// problems so that a message points at what the author sees.
+class LabelledReader final : public FieldReader {
+  public:
+    LabelledReader(FieldReader& inner, const std::string& label) : inner_(inner), label_(label) {}
+    void error(const std::string& message) override {
+        inner_.error(message + " (setting \"" + label_ + "\")");
+    }
+    void push(const std::string& segment) override { inner_.push(segment); }
+    void pop() override { inner_.pop(); }
+    void reference(const nlohmann::json& value, const RefTarget& target,
+                   std::function<std::string(Object&)> assign) override {
+        inner_.reference(value, target, std::move(assign));
+    }
+    std::shared_ptr<const void> asset(std::type_index type, const std::string& path) override {
+        return inner_.asset(type, path);
+    }
+
+  private:
+    FieldReader& inner_;
+    const std::string& label_;
+};
+
 bool readVec3(const nlohmann::json& j, Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (int i = 0; i < 3; ++i) {
@@ -349,10 +372,21 @@ void Content::readFields(Component& c, const nlohmann::json& j, FileContext& ctx
             ctx.error("unknown field \"" + k + "\" of " + c.type().name);
             continue;
         }
+        if (f->isHidden()) {
+            ReaderScope s(ctx, k);
+            ctx.error("field \"" + k + "\" of " + c.type().name +
+                      " is set by the game at run time and cannot be authored");
+            continue;
+        }
         const FileContext::Owner owner{&c, f};
         ctx.forget(owner);
         ctx.reading = owner;
-        f->read(c, v, ctx);
+        if (!f->label().empty()) {
+            LabelledReader labelled(ctx, f->label());
+            f->read(c, v, labelled);
+        } else {
+            f->read(c, v, ctx);
+        }
         ctx.reading = {};
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Cameras.h"
+#include "engine/media/Environment.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleBurst.h"
 #include "engine/media/SpriteRenderer.h"
@@ -20,6 +21,7 @@ namespace engine {
 void installMedia(Runtime& runtime) {
     Registry& r = runtime.registry();
     registerComponent<Camera>(r, "Camera");
+    registerComponent<Environment>(r, "Environment");
     registerComponent<MeshRenderer>(r, "MeshRenderer");
     registerComponent<SpriteRenderer>(r, "SpriteRenderer");
     registerComponent<TrailRenderer>(r, "TrailRenderer");
@@ -32,6 +34,7 @@ void installMedia(Runtime& runtime) {
         registerAnimationAssets(*content);
     }
     runtime.addService<Cameras>();
+    runtime.addService<Environments>();
     runtime.addService<AudioMixer>(runtime);
 }
 

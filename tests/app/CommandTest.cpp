@@ -307,6 +307,29 @@ TEST_F(CommandTest, SceneOutsideTheBuildListIsRefused) {
 
 namespace {
 
+// A player's run: the boot scene, the menu's start button, level 2 won with its script and the
+// next level. The log is switched off once the ad facade is up, so nothing reaches the
+// terminal at error level; the trace still holds what the boot scene wrote.
+TEST_F(CommandTest, APlayersRunPrintsNoErrorLineAndTheTraceKeepsTheBootScenesLines) {
+    std::ofstream(dir / "run.input") << "0.5 click Canvas/StartButton\n"
+                                        "1.2 press 900 200\n1.3 release\n"
+                                        "2.0 press 640 300\n2.2 move 0 -21.6\n2.4 release\n"
+                                        "3.0 click AdModule/ChestPanel_H/CloseButton\n"
+                                        "7.0 click Canvas/Win/NextButton\n";
+    const Result r = run("play --headless --seconds 8 --data-dir " + p("data") + " --input " +
+                         p("run.input") + " --trace " + p("t.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("scene 3 level03"), std::string::npos) << "level 2 was won\n" << r.out;
+    EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
+    std::istringstream trace(slurp(dir / "t.jsonl"));
+    int bootErrors = 0;
+    for (std::string line; std::getline(trace, line);) {
+        const auto e = nlohmann::json::parse(line);
+        bootErrors += e["ev"] == "log" && e["level"] == "error" && e["emitted"] == false;
+    }
+    EXPECT_GE(bootErrors, 1) << "the boot scene's error-level line is traced, not printed";
+}
+
 TEST_F(CommandTest, TheDesktopHostAnswersAScriptedRewardedVideoAsItsOptionsSay) {
     test::checkRewardedVideoRuns(
         LONGSHOT_BINARY, dir,

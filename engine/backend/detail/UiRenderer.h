@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ class UiRenderer {
     TextureCache& textures_;
     std::unique_ptr<Font> font_;
     std::unique_ptr<GlyphCache> glyphs_;
+    /// The screen rect drawing is clipped to inside a masked object.
+    std::optional<Rect> clip_;
 };
 
 }  // namespace engine
