@@ -148,7 +148,10 @@ int setUpRuntime(engine::Runtime& rt, const Options& o, bool window, std::ofstre
     application.setEditor(o.editorRun);
     application.setScreenSize(o.screenWidth, o.screenHeight);
     std::string hostError;
-    if (!installHost(rt, o.host.value_or(window ? "desktop" : "none"), o, window, hostError)) {
+    // Scripted input goes to the game, so in a screenshot run no one closes the host's panels.
+    const bool playerAtWindow = window && !o.screenshot;
+    if (!installHost(rt, o.host.value_or(window ? "desktop" : "none"), o, playerAtWindow,
+                     hostError)) {
         std::cerr << "longshot play: " << hostError << '\n';
         return 1;
     }
