@@ -30,7 +30,9 @@ const char* usage() {
            "[--ad-interval S]\n"
            "                     [--content DIR] [--frames N --screenshot FILE.png]\n"
            "       longshot validate [--content DIR]\n"
-           "       longshot bot [--scripts DIR] [--seconds S] [--seed N] [--content DIR]\n"
+           "       longshot bot [--scripts DIR | --aim] [--seconds S] [--seed N | --seeds A-B] "
+           "[--json FILE]\n"
+           "                    [--content DIR]\n"
            "       longshot schema [TYPE...]\n";
 }
 
@@ -63,6 +65,19 @@ Options parseCommandLine(const std::vector<std::string>& args,
             if (!(*o.seconds > 0)) throw UsageError{"--seconds must be positive"};
         } else if (bot && flag == "--seed") {
             o.seed = number<unsigned long long>(flag, value());
+        } else if (bot && flag == "--aim") {
+            o.aim = true;
+        } else if (bot && flag == "--seeds") {
+            const std::string& v = value();
+            const auto dash = v.find('-');
+            if (dash == std::string::npos)
+                throw UsageError{"--seeds expects A-B, got \"" + v + "\""};
+            o.seeds = {number<unsigned long long>(flag, v.substr(0, dash)),
+                       number<unsigned long long>(flag, v.substr(dash + 1))};
+            if (o.seeds->second < o.seeds->first)
+                throw UsageError{"--seeds expects A-B with A at most B, got \"" + v + "\""};
+        } else if (bot && flag == "--json") {
+            o.json = value();
         } else if (!play) {
             throw UsageError{"unknown option \"" + flag + "\" for " + o.command};
         } else if (flag == "--scene") {
