@@ -56,11 +56,13 @@ struct Options {
     std::optional<std::filesystem::path> json;
 };
 
-/// Parses `args` (without the program name); throws UsageError.
+/// `--help` was asked for; `text` lists the command's options with their meanings.
+struct HelpRequest {
+    std::string text;
+};
+
+/// Parses `args` (without the program name); throws UsageError or HelpRequest.
 Options parseCommandLine(const std::vector<std::string>& args,
                          const std::filesystem::path& defaultContent);
-
-/// The usage text printed after a UsageError.
-const char* usage();
 
 }  // namespace app
