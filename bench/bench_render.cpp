@@ -19,6 +19,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/Ragdoll.h"
 #include "engine/platform/Application.h"
 
 namespace {
@@ -143,11 +144,15 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+Level& sharedLevel() {
+    static Level shared;  // one window for the whole program
+    return shared;
+}
+
 void measure(benchmark::State& state) {
     const int index = int(state.range(0));
     const bool scoped = state.range(1) != 0;
-    static Level shared;  // one window for the whole program
-    Level* level = &shared;
+    Level* level = &sharedLevel();
     if (!level->backend || !level->error.empty()) {
         state.SkipWithError(level->error.c_str());
         return;
@@ -200,6 +205,42 @@ BENCHMARK(BM_LevelFrame)
     ->Args({2, 1})
     ->Args({kBusiestLevel, 0})
     ->Args({kBusiestLevel, 1})
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Level 2 once twenty bodies have fallen around its guard and come to rest: they stay until the
+// level ends, so their cost is every later frame's.
+void BM_RestingRagdolls(benchmark::State& state) {
+    Level& level = sharedLevel();
+    if (!level.backend || !level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    level.current = -1;
+    level.enter(int(state.range(0)));
+    engine::GameObject* guard = level.rt.findWithTag("Enemey");
+    engine::GameObject* ragdoll =
+        level.rt.service<engine::Content>()->prefab("prefabs/ragdoll_enemy");
+    if (!guard || !ragdoll) {
+        state.SkipWithError("no guard or no ragdoll");
+        return;
+    }
+    const engine::Vec3 at = guard->transform().position();
+    for (int i = 0; i < 20; ++i) {
+        const engine::Vec3 p =
+            at + engine::Vec3(-3.f + 1.5f * float(i % 5), 0.f, -1.5f + 1.5f * float(i / 5));
+        engine::GameObject& body = level.rt.instantiate(*ragdoll, p, engine::Quat(1, 0, 0, 0));
+        body.getComponent<engine::Ragdoll>()->push({0.f, 0.f, 1.5f});
+    }
+    level.frames(480);  // 4 s: fallen and at rest
+    measure(state);
+    level.current = -1;  // the next bench loads the level afresh
+}
+BENCHMARK(BM_RestingRagdolls)
+    ->ArgNames({"level", "scoped"})
+    ->Args({2, 0})
+    ->Args({2, 1})
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
