@@ -59,21 +59,26 @@ class FrameQueries {
         // that passed the depth test are the nearest figure.
         statistics_ =
             epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
-        glGenQueries(2, ids_);
+        glGenQueries(3, ids_);
     }
-    ~FrameQueries() { glDeleteQueries(2, ids_); }
+    ~FrameQueries() { glDeleteQueries(3, ids_); }
     void begin() {
         glBeginQuery(triangles(), ids_[0]);
         glBeginQuery(fragments(), ids_[1]);
+        if (statistics_) glBeginQuery(GL_SAMPLES_PASSED, ids_[2]);
     }
-    void end(double& triangles, double& fragments) {
+    /// `passed`: fragments that passed the depth test (a software GL may shade the others too).
+    void end(double& triangles, double& fragments, double& passed) {
         glEndQuery(this->triangles());
         glEndQuery(this->fragments());
-        GLuint64 t = 0, f = 0;
+        if (statistics_) glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 t = 0, f = 0, p = 0;
         glGetQueryObjectui64v(ids_[0], GL_QUERY_RESULT, &t);
         glGetQueryObjectui64v(ids_[1], GL_QUERY_RESULT, &f);
+        if (statistics_) glGetQueryObjectui64v(ids_[2], GL_QUERY_RESULT, &p);
         triangles = double(t);
         fragments = double(f);
+        passed = statistics_ ? double(p) : fragments;
     }
     const char* fragmentKind() const {
         return statistics_ ? "fragment shader runs" : "samples passed";
@@ -87,7 +92,7 @@ class FrameQueries {
         return statistics_ ? GL_FRAGMENT_SHADER_INVOCATIONS : GL_SAMPLES_PASSED;
     }
     bool statistics_ = false;
-    GLuint ids_[2] = {0, 0};
+    GLuint ids_[3] = {0, 0, 0};
 };
 
 /// A level after its briefing was tapped away, drawn by a hidden window of the bench's own.
@@ -169,13 +174,13 @@ void measure(benchmark::State& state) {
         ms.push_back((level->backend->seconds() - start) * 1000.0);
     }
     // What one frame asks of the GL, from one more frame drawn under the counters.
-    double triangles = 0.0, fragments = 0.0;
+    double triangles = 0.0, fragments = 0.0, passed = 0.0;
     level->backend->pollEvents();
     level->rt.frame(kStep);
     gDrawCalls = 0;
     level->queries->begin();
     level->backend->draw();
-    level->queries->end(triangles, fragments);
+    level->queries->end(triangles, fragments, passed);
     const long draws = gDrawCalls;
     level->backend->finish();
     if (scoped) {
@@ -188,6 +193,7 @@ void measure(benchmark::State& state) {
     state.counters["triangles"] = triangles;
     state.counters["fragments"] = fragments;
     state.counters["overdraw"] = fragments / (1280.0 * 720.0);
+    state.counters["depth_passed"] = passed;
     state.counters["min_ms"] = percentile(ms, 0.0);
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p99_ms"] = percentile(ms, 0.99);
