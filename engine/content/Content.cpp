@@ -109,13 +109,15 @@ std::optional<nlohmann::json> Content::readJson(const std::string& rel) {
         report(rel, "", "cannot be read");
         return std::nullopt;
     }
-    std::string text(kMaxContentFileBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
+    // Read in pieces up to just past the limit, so that a huge file is never held whole.
+    std::string text;
+    char piece[1 << 16];
+    while (text.size() <= kMaxContentFileBytes && in.read(piece, sizeof piece).gcount() > 0)
+        text.append(piece, std::size_t(in.gcount()));
     if (in.bad()) {
         report(rel, "", "cannot be read");
         return std::nullopt;
     }
-    text.resize(std::size_t(in.gcount()));
     if (text.size() > kMaxContentFileBytes) {
         report(rel, "",
                "is larger than " + std::to_string(kMaxContentFileBytes >> 20) +
