@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "app/Commands.h"
 #include "app/Setup.h"
@@ -19,7 +20,9 @@ constexpr double kAfterWin = 3.0;
 
 struct Outcome {
     std::string verdict;  // "won", "lost", "not finished" or why it could not be played
+    /// Shots the rifle fired; bullets the chest paid are not shots.
     int shots = 0;
+    bool chestOpened = false;
 };
 
 bool shown(engine::Runtime& rt, const char* path) {
@@ -33,21 +36,33 @@ Outcome playLevel(const Options& o, int index, const std::filesystem::path& scri
     installAll(rt, o.content);
     rt.random().setSeed(o.seed);
     if (!rt.service<engine::Content>()->attach()) return {"content does not load"};
-    if (auto error = engine::scriptedInput().load(script)) return {*error};
+    if (std::string error; !engine::scriptedInput().load(script, error)) return {error};
     rt.scenes().load(index);
     const double limit = o.seconds.value_or(30.0);
     double wonAt = -1;
     bool lost = false;
+    int shots = 0;
+    bool chestOpened = false;
+    std::optional<int> ammo;
     while (rt.time().realtimeSinceStartup() < limit) {
         rt.frame(kFrame);
+        // Each shot takes one bullet and the chest pays two at once, so a rise of one in a
+        // frame is a shot fired as the chest opened.
+        const int now = bulletcounter::ammoAmount;
+        if (ammo) {
+            const int change = now - *ammo;
+            if (change < 0) shots -= change;
+            if (change == 1) ++shots;
+            if (change > 0) chestOpened = true;
+        }
+        ammo = now;
         lost = lost || shown(rt, "Canvas/GameOver");
         if (wonAt < 0 && shown(rt, "Canvas/Win")) wonAt = rt.time().realtimeSinceStartup();
         if (lost || (wonAt >= 0 && rt.time().realtimeSinceStartup() >= wonAt + kAfterWin)) break;
     }
-    const int shots = bulletcounter::kAmmoAtStart - bulletcounter::ammoAmount;
     resetGameState();
-    if (lost) return {"lost", shots};
-    return {wonAt >= 0 ? "won" : "not finished", shots};
+    if (lost) return {"lost", shots, chestOpened};
+    return {wonAt >= 0 ? "won" : "not finished", shots, chestOpened};
 }
 
 }  // namespace
@@ -76,8 +91,10 @@ int bot(const Options& o) {
         if (r.verdict == "won") ++won;
         std::cout << "level " << index << " " << levels[std::size_t(index)].name << ": "
                   << r.verdict;
-        if (r.verdict == "won" || r.verdict == "lost")
-            std::cout << " with " << r.shots << (r.shots == 1 ? " shot" : " shots");
+        if (r.verdict == "won" || r.verdict == "lost") {
+            std::cout << " with " << r.shots << (r.shots == 1 ? " shot" : " shots") << " fired";
+            if (r.chestOpened) std::cout << ", the chest opened (+2 bullets)";
+        }
         std::cout << '\n';
     }
     std::cout << "longshot bot: " << won << " of " << played << " levels won\n";

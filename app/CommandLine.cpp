@@ -24,9 +24,14 @@ const char* usage() {
            "[--seed N]\n"
            "                     [--input FILE] [--trace FILE] [--data-dir DIR] [--editor-run] "
            "[--screen WxH]\n"
-           "                     [--host none] [--content DIR] [--frames N --screenshot FILE.png]\n"
+           "                     [--host none|desktop|jvm] [--platform NAME] [--enable-ad "
+           "true|false]\n"
+           "                     [--reward-answer reward|fail|never] [--reward-delay S] "
+           "[--ad-interval S]\n"
+           "                     [--content DIR] [--frames N --screenshot FILE.png]\n"
            "       longshot validate [--content DIR]\n"
-           "       longshot bot [--scripts DIR] [--seconds S] [--seed N] [--content DIR]\n";
+           "       longshot bot [--scripts DIR] [--seconds S] [--seed N] [--content DIR]\n"
+           "       longshot schema [TYPE...]\n";
 }
 
 Options parseCommandLine(const std::vector<std::string>& args,
@@ -36,7 +41,8 @@ Options parseCommandLine(const std::vector<std::string>& args,
     o.command = args[0];
     o.content = defaultContent;
     o.scripts = defaultContent.parent_path() / "tests/levels";
-    if (o.command != "play" && o.command != "validate" && o.command != "bot")
+    if (o.command != "play" && o.command != "validate" && o.command != "bot" &&
+        o.command != "schema")
         throw UsageError{"unknown command \"" + o.command + "\""};
     const bool play = o.command == "play";
     const bool bot = o.command == "bot";
@@ -48,6 +54,8 @@ Options parseCommandLine(const std::vector<std::string>& args,
         };
         if (flag == "--content") {
             o.content = value();
+        } else if (o.command == "schema" && !flag.starts_with("--")) {
+            o.types.push_back(flag);
         } else if (bot && flag == "--scripts") {
             o.scripts = value();
         } else if (bot && flag == "--seconds") {
@@ -93,13 +101,47 @@ Options parseCommandLine(const std::vector<std::string>& args,
                 throw UsageError{"--screen sizes must be positive"};
         } else if (flag == "--host") {
             o.host = value();
-            if (o.host != "none")
-                throw UsageError{"--host " + o.host +
-                                 " is not available in this build (only none)"};
+            if (*o.host != "none" && *o.host != "desktop" && *o.host != "jvm")
+                throw UsageError{"--host expects none, desktop or jvm, got \"" + *o.host + "\""};
+        } else if (flag == "--platform") {
+            o.platformName = value();
+            if (o.platformName->empty()) throw UsageError{"--platform needs a name"};
+        } else if (flag == "--enable-ad") {
+            const std::string& v = value();
+            if (v != "true" && v != "false")
+                throw UsageError{"--enable-ad expects true or false, got \"" + v + "\""};
+            o.enableAD = v == "true";
+        } else if (flag == "--reward-answer") {
+            o.rewardAnswer = value();
+            if (*o.rewardAnswer != "reward" && *o.rewardAnswer != "fail" &&
+                *o.rewardAnswer != "never")
+                throw UsageError{"--reward-answer expects reward, fail or never, got \"" +
+                                 *o.rewardAnswer + "\""};
+        } else if (flag == "--reward-delay") {
+            o.rewardDelay = number<double>(flag, value());
+            if (!(*o.rewardDelay >= 0 && *o.rewardDelay <= 3600))
+                throw UsageError{"--reward-delay must be from 0 to 3600 seconds"};
+        } else if (flag == "--ad-interval") {
+            o.adInterval = number<double>(flag, value());
+            if (!(*o.adInterval >= 0 && *o.adInterval <= 86400))
+                throw UsageError{"--ad-interval must be from 0 to 86400 seconds"};
         } else {
             throw UsageError{"unknown option \"" + flag + "\""};
         }
     }
+    const char* hostOption = o.platformName   ? "--platform"
+                             : o.enableAD     ? "--enable-ad"
+                             : o.rewardAnswer ? "--reward-answer"
+                             : o.rewardDelay  ? "--reward-delay"
+                             : o.adInterval   ? "--ad-interval"
+                                              : nullptr;
+    if (hostOption && (o.host == "none" || (!o.host && o.headless)))
+        throw UsageError{std::string(hostOption) +
+                         " sets up a host: give --host desktop or --host jvm"};
+    if (o.adInterval && o.host == "jvm")
+        throw UsageError{
+            "--ad-interval paces the desktop host's advertisements; the jvm host "
+            "has no pacing"};
     if (o.screenshot && o.headless)
         throw UsageError{"--screenshot draws the frames; it cannot go with --headless"};
     if (o.screenshot && !o.frames)

@@ -30,7 +30,21 @@ struct Options {
     bool editorRun = false;
     int screenWidth = 1280;
     int screenHeight = 720;
-    std::string host = "none";
+    /// none, desktop or jvm; unset: desktop in a window, none headless.
+    std::optional<std::string> host;
+    /// What the host reports as its "platformName" (desktop and jvm hosts).
+    std::optional<std::string> platformName;
+    /// The host's "EnableAD" at launch.
+    std::optional<bool> enableAD;
+    /// How the host ends rewarded videos: reward, fail or never.
+    std::optional<std::string> rewardAnswer;
+    /// Seconds a rewarded video plays before the host answers.
+    std::optional<double> rewardDelay;
+    /// Seconds the desktop host keeps between full-screen advertisements (and after launch).
+    std::optional<double> adInterval;
+    // schema
+    /// Component types to list; empty lists every type.
+    std::vector<std::string> types;
     // bot
     /// Where the winning scripts are: levelNN.input for build index NN.
     std::filesystem::path scripts;

@@ -10,5 +10,8 @@ int validate(const Options& options);
 /// `longshot bot`: plays every level headless through the input path with its winning script
 /// and reports each outcome; returns 0 only when every level was won.
 int bot(const Options& options);
+/// `longshot schema`: lists the authored settings of component types with their authoring
+/// labels, tooltips and group headers; returns the process exit code.
+int schema(const Options& options);
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/ContentStamp.h"
+#include "app/HostSetup.h"
 #include "app/OptionChecks.h"
 #include "app/Setup.h"
 #include "engine/backend/Backend.h"
@@ -24,8 +26,12 @@ std::filesystem::path defaultDataDir() {
 }
 
 /// Content is checked in a runtime of its own, so that nothing of the check remains; so is a
-/// scene file played from outside the build list.
+/// scene file played from outside the build list. The check runs only when they (or the
+/// program) changed since they were last found valid.
 bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile) {
+    const ContentStamp stamp;
+    const std::string key = contentKey(o.content, sceneFile);
+    if (stamp.holds(key)) return true;
     engine::Runtime scratch;
     installAll(scratch, o.content);
     auto& content = *scratch.service<engine::Content>();
@@ -33,9 +39,12 @@ bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile) {
     if (!sceneFile.empty())
         for (auto& e : content.validateSceneFile(sceneFile)) errors.push_back(std::move(e));
     for (const auto& e : errors) std::cerr << e.format() << '\n';
-    if (!errors.empty())
+    if (!errors.empty()) {
         std::cerr << "longshot play: the content has problems; run `longshot validate`\n";
-    return errors.empty();
+        return false;
+    }
+    stamp.add(key);
+    return true;
 }
 
 /// Frames of the fixed step until a bound is reached; returns why it ended.
@@ -126,8 +135,8 @@ int play(const Options& options) {
     rt.store().open((o.dataDir ? *o.dataDir : defaultDataDir()) / "prefs.json", &rt.log());
 
     if (o.input) {
-        if (auto error = engine::scriptedInput().load(*o.input)) {
-            std::cerr << "longshot play: " << *error << '\n';
+        if (std::string error; !engine::scriptedInput().load(*o.input, error)) {
+            std::cerr << "longshot play: " << error << '\n';
             return 2;
         }
     }
@@ -135,6 +144,12 @@ int play(const Options& options) {
     auto& application = engine::app();
     application.setEditor(o.editorRun);
     application.setScreenSize(o.screenWidth, o.screenHeight);
+    std::string hostError;
+    if (!installHost(rt, o.host.value_or(backend ? "desktop" : "none"), o, backend != nullptr,
+                     hostError)) {
+        std::cerr << "longshot play: " << hostError << '\n';
+        return 1;
+    }
 
     rt.scenes().sceneLoaded.addListener(nullptr, [](int index, const std::string& name) {
         std::cout << "scene " << index << ' ' << name << std::endl;

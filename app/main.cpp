@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         app::checkOptions(options);
         if (options.command == "validate") return app::validate(options);
         if (options.command == "bot") return app::bot(options);
+        if (options.command == "schema") return app::schema(options);
         return app::play(options);
     } catch (const app::UsageError& e) {
         std::cerr << "longshot: " << engine::printable(e.what, 400) << '\n' << app::usage();

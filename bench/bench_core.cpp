@@ -14,7 +14,7 @@ using namespace engine;
 namespace {
 
 class Spinner : public Component {
-public:
+  public:
     float speed = 30.f;
     Vec3 axis{0, 1, 0};
     std::string label;
@@ -28,7 +28,7 @@ public:
 
 /// The usual per-frame work of a simple game component: move along a velocity.
 class Mover : public Component {
-public:
+  public:
     Vec3 velocity{0, 0, 1};
     void update() override {
         Transform& t = transform();
@@ -37,7 +37,7 @@ public:
 };
 
 class Waiter : public Component {
-public:
+  public:
     Routine waitLong() {
         for (;;) co_await wait(1000.0);
     }
@@ -74,18 +74,21 @@ void CountTaggedAmong10000(benchmark::State& state) {
 BENCHMARK(CountTaggedAmong10000)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
 void Load500ObjectSceneFromJson(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / ("longshot-bench-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("longshot-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     {
         std::ofstream(dir / "build.json") << R"({ "scenes": ["scenes/big.json"] })";
         nlohmann::json objects = nlohmann::json::array();
         for (int i = 0; i < 500; ++i)
-            objects.push_back({{"name", "O" + std::to_string(i)},
-                               {"position", {i, 0, i * 2}},
-                               {"rotation", {0, i % 360, 0}},
-                               {"tag", i % 5 == 0 ? "Enemey" : "Untagged"},
-                               {"components", {{{"type", "Spinner"}, {"speed", i}, {"label", "spin"}}}}});
-        std::ofstream(dir / "scenes/big.json") << nlohmann::json{{"name", "big"}, {"objects", objects}}.dump();
+            objects.push_back(
+                {{"name", "O" + std::to_string(i)},
+                 {"position", {i, 0, i * 2}},
+                 {"rotation", {0, i % 360, 0}},
+                 {"tag", i % 5 == 0 ? "Enemey" : "Untagged"},
+                 {"components", {{{"type", "Spinner"}, {"speed", i}, {"label", "spin"}}}}});
+        std::ofstream(dir / "scenes/big.json")
+            << nlohmann::json{{"name", "big"}, {"objects", objects}}.dump();
     }
     Runtime rt;
     installEngine(rt, dir);

@@ -1,6 +1,9 @@
-// Frame time of level 2 in a 1280 x 720 window on whatever GL the machine has (llvmpipe on a
-// machine without a GPU). Without a display it runs itself again under xvfb-run.
+// Frame time of level 2 and of the busiest level, plain and scoped, in a 1280 x 720 window on
+// whatever GL the machine has (llvmpipe on a machine without a GPU), with what each frame asks
+// of the GL: draw calls, triangles and shaded fragments (and their overdraw factor, fragments
+// per screen pixel). Without a display it runs itself again under xvfb-run.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,14 +24,80 @@
 namespace {
 
 constexpr double kStep = 1.0 / 120.0;
+constexpr int kBusiestLevel = 26;
 
-/// Level 2 after its briefing was tapped away, drawn by a hidden window of the bench's own.
+// Draw calls counted by putting a counter in front of epoxy's entry points.
+long gDrawCalls = 0;
+PFNGLDRAWARRAYSPROC gDrawArrays = nullptr;
+PFNGLDRAWELEMENTSPROC gDrawElements = nullptr;
+void APIENTRY countDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    ++gDrawCalls;
+    gDrawArrays(mode, first, count);
+}
+void APIENTRY countDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    ++gDrawCalls;
+    gDrawElements(mode, count, type, indices);
+}
+void countDrawCalls() {
+    // Empty draws make epoxy resolve the real functions before they are wrapped.
+    glDrawArrays(GL_TRIANGLES, 0, 0);
+    glDrawElements(GL_TRIANGLES, 0, GL_UNSIGNED_INT, nullptr);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    gDrawArrays = epoxy_glDrawArrays;
+    gDrawElements = epoxy_glDrawElements;
+    epoxy_glDrawArrays = &countDrawArrays;
+    epoxy_glDrawElements = &countDrawElements;
+}
+
+/// Triangles and shaded fragments of what is drawn between begin() and end().
+class FrameQueries {
+  public:
+    FrameQueries() {
+        // Pipeline statistics count the fragment shader's runs; without them, the samples
+        // that passed the depth test are the nearest figure.
+        statistics_ =
+            epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+        glGenQueries(2, ids_);
+    }
+    ~FrameQueries() { glDeleteQueries(2, ids_); }
+    void begin() {
+        glBeginQuery(triangles(), ids_[0]);
+        glBeginQuery(fragments(), ids_[1]);
+    }
+    void end(double& triangles, double& fragments) {
+        glEndQuery(this->triangles());
+        glEndQuery(this->fragments());
+        GLuint64 t = 0, f = 0;
+        glGetQueryObjectui64v(ids_[0], GL_QUERY_RESULT, &t);
+        glGetQueryObjectui64v(ids_[1], GL_QUERY_RESULT, &f);
+        triangles = double(t);
+        fragments = double(f);
+    }
+    const char* fragmentKind() const {
+        return statistics_ ? "fragment shader runs" : "samples passed";
+    }
+
+  private:
+    GLenum triangles() const {
+        return statistics_ ? GL_PRIMITIVES_SUBMITTED : GL_PRIMITIVES_GENERATED;
+    }
+    GLenum fragments() const {
+        return statistics_ ? GL_FRAGMENT_SHADER_INVOCATIONS : GL_SAMPLES_PASSED;
+    }
+    bool statistics_ = false;
+    GLuint ids_[2] = {0, 0};
+};
+
+/// A level after its briefing was tapped away, drawn by a hidden window of the bench's own.
 struct Level {
     std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("longshot-bench-" + std::to_string(::getpid()));
     engine::Runtime rt;
     std::unique_ptr<engine::Backend> backend;
+    std::unique_ptr<FrameQueries> queries;
     std::string error;
+    int current = -1;
 
     Level() {
         backend = engine::Backend::open({1280, 720, "bench", true}, error);
@@ -41,7 +110,14 @@ struct Level {
         rt.store().open(data / "prefs.json", &rt.log());
         engine::app().setScreenSize(1280, 720);
         backend->attach(rt);
-        rt.scenes().load(2);
+        countDrawCalls();
+        queries = std::make_unique<FrameQueries>();
+    }
+    /// Plays `index` up to its first aimed frame, unless it is playing already.
+    void enter(int index) {
+        if (index == current) return;
+        current = index;
+        rt.scenes().load(index);
         frames(30);
         engine::scriptedInput().press({900.f, 200.f});
         frames(2);
@@ -67,13 +143,16 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-void measure(benchmark::State& state, bool scoped) {
+void measure(benchmark::State& state) {
+    const int index = int(state.range(0));
+    const bool scoped = state.range(1) != 0;
     static Level shared;  // one window for the whole program
     Level* level = &shared;
     if (!level->backend || !level->error.empty()) {
         state.SkipWithError(level->error.c_str());
         return;
     }
+    level->enter(index);
     if (scoped) {
         engine::scriptedInput().press({640.f, 360.f});
         level->frames(120);  // the scope-in animation and zoom
@@ -84,24 +163,46 @@ void measure(benchmark::State& state, bool scoped) {
         level->frame();
         ms.push_back((level->backend->seconds() - start) * 1000.0);
     }
+    // What one frame asks of the GL, from one more frame drawn under the counters.
+    double triangles = 0.0, fragments = 0.0;
+    level->backend->pollEvents();
+    level->rt.frame(kStep);
+    gDrawCalls = 0;
+    level->queries->begin();
+    level->backend->draw();
+    level->queries->end(triangles, fragments);
+    const long draws = gDrawCalls;
+    level->backend->finish();
     if (scoped) {
         engine::scriptedInput().release();
         level->frames(240);
     }
-    state.SetLabel(level->backend->window().glDescription());
+    state.SetLabel(level->backend->window().glDescription() + "; fragments are " +
+                   level->queries->fragmentKind());
+    state.counters["draw_calls"] = double(draws);
+    state.counters["triangles"] = triangles;
+    state.counters["fragments"] = fragments;
+    state.counters["overdraw"] = fragments / (1280.0 * 720.0);
+    state.counters["min_ms"] = percentile(ms, 0.0);
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p99_ms"] = percentile(ms, 0.99);
+    state.counters["max_ms"] = percentile(ms, 1.0);
     state.counters["frames"] = double(ms.size());
 }
 
-void BM_Level2Frame(benchmark::State& state) {
-    measure(state, false);
+// Arguments: the level's build index, then 0 for the plain frame or 1 for the scoped one.
+void BM_LevelFrame(benchmark::State& state) {
+    measure(state);
 }
-void BM_Level2ScopedFrame(benchmark::State& state) {
-    measure(state, true);
-}
-BENCHMARK(BM_Level2Frame)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Level2ScopedFrame)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"level", "scoped"})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({kBusiestLevel, 0})
+    ->Args({kBusiestLevel, 1})
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // With no display at all, the same program again inside a virtual one.
 void runUnderXvfbIfHeadless(int argc, char** argv) {

@@ -3,6 +3,8 @@
 #include "engine/core/Runtime.h"
 #include "game/flow/Module.h"
 #include "game/monetisation/Module.h"
+#include "game/monetisation/Panels.h"
+#include "game/monetisation/admodule/Module.h"
 #include "game/rifle/Module.h"
 #include "game/targets/Module.h"
 
@@ -11,6 +13,8 @@ void installGame(engine::Runtime& runtime) {
     registerRifleComponents(runtime.registry());
     registerTargetComponents(runtime.registry());
     registerMonetisationComponents(runtime.registry());
+    registerPanelComponents(runtime.registry());
+    registerAdModuleComponents(runtime.registry());
     configureAimingInput(runtime);
 }
 
@@ -19,4 +23,6 @@ void resetGameState() {
     resetRifleState();
     resetTargetState();
     resetMonetisationState();
+    resetPanelState();
+    resetAdModuleState();
 }

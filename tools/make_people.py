@@ -226,17 +226,204 @@ def ai_characters(root, extra):
     write(root, "ai_character_agent", agent)
 
 
+# The ragdoll: the figure's parts side by side under one root, each a rigid body on the
+# ragdoll layer, held to its parent part by a joint. Feet ride on the lower legs.
+RAGDOLL_LAYER = 9
+BODY = {
+    "Hips": (12, {"type": "BoxCollider", "size": [0.32, 0.2, 0.2]}),
+    "Torso": (18, {"type": "BoxCollider", "size": [0.4, 0.46, 0.22], "center": [0, 0.24, 0]}),
+    "HeadModel": (5, {"type": "SphereCollider", "radius": 0.13, "center": [0, 0.16, 0]}),
+    "UpperArm": (2.5, {"type": "CapsuleCollider", "radius": 0.06, "height": 0.34, "center": [0, -0.15, 0]}),
+    "LowerArm": (2, {"type": "CapsuleCollider", "radius": 0.05, "height": 0.32, "center": [0, -0.15, 0]}),
+    "UpperLeg": (7, {"type": "CapsuleCollider", "radius": 0.08, "height": 0.44, "center": [0, -0.21, 0]}),
+    "LowerLeg": (4, {"type": "CapsuleCollider", "radius": 0.07, "height": 0.47, "center": [0, -0.225, 0]}),
+}
+JOINTS = {
+    "Torso": {"kind": "coneTwist", "axis": [0, 1, 0], "swingLimit": 35, "twistLimit": 20},
+    "HeadModel": {"kind": "coneTwist", "axis": [0, 1, 0], "swingLimit": 40, "twistLimit": 40},
+    "UpperArm": {"kind": "coneTwist", "axis": [0, -1, 0], "swingLimit": 80, "twistLimit": 30},
+    "LowerArm": {"kind": "hinge", "axis": [1, 0, 0], "lowerLimit": -140, "upperLimit": 2},
+    "UpperLeg": {"kind": "coneTwist", "axis": [0, -1, 0], "swingLimit": 60, "twistLimit": 20},
+    "LowerLeg": {"kind": "hinge", "axis": [1, 0, 0], "lowerLimit": -2, "upperLimit": 140},
+}
+
+
+def world_pivot(name):
+    parent, pivot = SKELETON[name]
+    if parent is None:
+        return list(pivot)
+    base = world_pivot(parent)
+    return [a + b for a, b in zip(base, pivot)]
+
+
+def ragdoll(kind):
+    look = LOOKS[kind]
+    parts = []
+    for name in SKELETON:
+        if name.startswith("Foot"):
+            continue
+        family = name.rstrip("LR") if name[-1] in "LR" else name
+        mass, collider = BODY[family]
+        comps = [{"type": "Rigidbody", "mass": mass, "drag": 0.1, "angularDrag": 0.8}, collider]
+        parent = SKELETON[name][0]
+        if parent:
+            comps.append({"type": "Joint", "connectedBody": {"ref": f"{parent}#Rigidbody"},
+                          **JOINTS[family]})
+        kids = part_meshes(name, look, False)
+        if name.startswith("LowerLeg"):
+            foot = "Foot" + name[-1]
+            shoe = part_meshes(foot, look, False)[0]
+            shoe["position"] = r([a + b for a, b in zip(SKELETON[foot][1], shoe["position"])])
+            kids.append(shoe)
+        parts.append({"name": name, "layer": RAGDOLL_LAYER, "position": r(world_pivot(name)),
+                      "components": comps, "children": kids})
+    return parts
+
+
+def ragdolls(root):
+    write(root, "ragdoll_enemy", {"name": "EnemyRagdoll", "components": [{"type": "Ragdoll"}],
+                                  "children": ragdoll("enemy")})
+    write(root, "ragdoll_innocent", {"name": "InnocentRagdoll", "components": [{"type": "Ragdoll"}],
+                                     "children": ragdoll("innocent")})
+
+
+# ---- animation clips ------------------------------------------------------------------------
+# Rotations are [pitch, yaw, roll] degrees on top of each part's rest pose.
+
+def track(part, times, rotations, offsets=None):
+    t = {"part": part, "times": [round(x, 4) for x in times], "rotations": [r(v) for v in rotations]}
+    if offsets is not None:
+        t["offsets"] = [r(v) for v in offsets]
+    return t
+
+
+def gait(stride, length, arms, knee=55.0, keys=32):
+    """A walk or run whose planted foot stays put: during its stance the leg is straight and
+    turns so that the ankle moves back under the hips exactly as fast as the body moves on,
+    and the hips ride at the height that the straight leg gives."""
+    times = [length * i / keys for i in range(keys + 1)]
+    legs = {"L": ([], [], []), "R": ([], [], [])}
+    hips, torso, arm_l, arm_r = [], [], [], []
+    for i in range(keys + 1):
+        p = i / keys
+        thigh_of = {}
+        for side, shift in (("L", 0.0), ("R", 0.5)):
+            q = (p + shift) % 1.0
+            if q < 0.5:  # stance: from a quarter stride ahead to a quarter behind
+                zf = stride / 4 - stride * q
+                thigh = -math.degrees(math.asin(zf / LEG))
+                bend = 0.0
+            else:  # swing: the foot comes forward, the knee folding to clear the ground
+                s_ = (q - 0.5) / 0.5
+                zf = -stride / 4 + (stride / 2) * (0.5 - 0.5 * math.cos(math.pi * s_))
+                bend = knee * math.sin(math.pi * s_)
+                thigh = -math.degrees(math.asin(max(-1.0, min(1.0, zf / LEG)))) - 0.5 * bend
+            thigh_of[side] = (thigh, bend, q < 0.5)
+            ul, ll, ft = legs[side]
+            ul.append([thigh, 0, 0])
+            ll.append([bend, 0, 0])
+            ft.append([-(thigh + bend), 0, 0])
+        stance = [v for v in thigh_of.values() if v[2]]
+        drop = min(LEG * (math.cos(math.radians(v[0])) - 1.0) for v in stance) if stance else 0.0
+        hips.append([0, drop, 0])
+        torso.append([2 if arms else 0, 4 * math.sin(2 * math.pi * p), 0])
+        arm_l.append([0.6 * thigh_of["R"][0], 0, 0])
+        arm_r.append([0.6 * thigh_of["L"][0], 0, 0])
+    tracks = [track("Hips", times, [[0, 0, 0]] * (keys + 1), hips), track("Torso", times, torso)]
+    for side in "LR":
+        ul, ll, ft = legs[side]
+        tracks += [track("UpperLeg" + side, times, ul), track("LowerLeg" + side, times, ll),
+                   track("Foot" + side, times, ft)]
+    if arms:
+        tracks += [track("UpperArmL", times, arm_l), track("UpperArmR", times, arm_r),
+                   track("LowerArmL", times, [[-12, 0, 0]] * (keys + 1)),
+                   track("LowerArmR", times, [[-12, 0, 0]] * (keys + 1))]
+    return {"length": length, "loop": True, "stride": round(stride, 4), "tracks": tracks}
+
+
+def breathing(length, arms, amount=1.5):
+    times = [0, length / 2, length]
+    tracks = [track("Torso", times, [[0, 0, 0], [-amount, 0, 0], [0, 0, 0]]),
+              track("HeadModel", times, [[0, 0, 0], [amount, 2, 0], [0, 0, 0]])]
+    if arms:
+        tracks += [track("UpperArmL", times, [[0, 0, 0], [0, 0, -2], [0, 0, 0]]),
+                   track("UpperArmR", times, [[0, 0, 0], [0, 0, 2], [0, 0, 0]])]
+    return {"length": length, "loop": True, "tracks": tracks}
+
+
+def attack_clip():
+    # A lunge with the rifle butt: lean in, strike, come back.
+    times = [0, 0.2, 0.35, 0.8]
+    return {"length": 0.8, "loop": False, "tracks": [
+        track("Torso", times, [[0, 0, 0], [-8, -25, 0], [18, 20, 0], [0, 0, 0]]),
+        track("UpperArmR", times, [[0, 0, 0], [30, 0, 10], [-50, 0, 0], [0, 0, 0]]),
+        track("UpperArmL", times, [[0, 0, 0], [20, 0, 0], [-40, 0, 0], [0, 0, 0]]),
+        track("UpperLegL", times, [[0, 0, 0], [-10, 0, 0], [-25, 0, 0], [0, 0, 0]]),
+        track("LowerLegL", times, [[0, 0, 0], [10, 0, 0], [25, 0, 0], [0, 0, 0]])]}
+
+
+def kneel_clip():
+    # Raised hands that shake a little.
+    times = [0, 0.6, 1.2, 1.8, 2.4]
+    shake = [[0, 0, 0], [-6, 0, 3], [0, 0, 0], [-4, 0, -3], [0, 0, 0]]
+    return {"length": 2.4, "loop": True, "tracks": [
+        track("UpperArmL", times, shake), track("UpperArmR", times, [[a, b, -c] for a, b, c in shake]),
+        track("HeadModel", times, [[0, 0, 0], [8, -10, 0], [10, 0, 0], [8, 10, 0], [0, 0, 0]])]}
+
+
+def rifle_ready_clip():
+    # The rifle comes up into the hands after the reload and holds there.
+    times = [0, 0.25, 0.45]
+    return {"length": 0.45, "loop": False, "tracks": [
+        track(".", times, [[25, -8, 10], [-3, 0, 0], [0, 0, 0]],
+              [[0.05, -0.3, -0.15], [0, 0.01, 0.02], [0, 0, 0]])]}
+
+
+CLIPS = {
+    "walk": lambda: gait(1.3, 1.1, True),
+    "walk_armed": lambda: gait(1.2, 1.1, False),
+    "run": lambda: gait(2.0, 0.75, True, knee=85.0),
+    "idle": lambda: breathing(3.0, True),
+    "idle_armed": lambda: breathing(3.4, False),
+    "attack": attack_clip,
+    "kneel": kneel_clip,
+    "rifle_ready": rifle_ready_clip,
+}
+
+
+def clips(root):
+    (root / "animations").mkdir(exist_ok=True)
+    for name, make in CLIPS.items():
+        (root / "animations" / f"{name}.json").write_text(json.dumps(make(), indent=1) + "\n")
+
+
+def player(pose):
+    a = lambda name: {"asset": f"animations/{name}"}
+    if pose == "armed":
+        return [{"type": "AnimationPlayer", "idle": a("idle_armed"), "walk": a("walk_armed"),
+                 "attack": a("attack")}]
+    if pose == "relaxed":
+        return [{"type": "AnimationPlayer", "idle": a("idle"), "walk": a("walk")}]
+    if pose == "runner":
+        return [{"type": "AnimationPlayer", "idle": a("idle"), "walk": a("run")}]
+    if pose == "kneeling":
+        return [{"type": "AnimationPlayer", "idle": a("kneel")}]
+    return []
+
+
 def no_extra(_pose):
     return []
 
 
 def main():
     root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content"
-    extra = no_extra
+    extra = player
+    clips(root)
     enemies(root, extra)
     innocents(root, extra)
     hostages(root, extra)
     ai_characters(root, extra)
+    ragdolls(root)
 
 
 if __name__ == "__main__":

@@ -40,7 +40,8 @@ def spent(x, y):
 
 
 def scope(x, y):
-    # Dark ring round a clear lens, with a thin crosshair and a centre dot.
+    # Dark ring round a clear lens, with a thin crosshair and a centre dot. The crosshair and
+    # the dot are edged in white so that they read on a night sky as well as on a white wall.
     size = 512
     c = (size - 1) / 2
     dx, dy = x - c, y - c
@@ -49,10 +50,15 @@ def scope(x, y):
         return (0, 0, 0, 255)
     if r > 0.9:
         return (10, 10, 10, int(255 * (r - 0.9) / 0.04))
-    if (abs(dx) < 1.2 or abs(dy) < 1.2) and r > 0.04:
-        return (0, 0, 0, 230)
     if r < 0.012:
         return (200, 20, 20, 255)
+    if r < 0.02:
+        return (240, 240, 240, 220)
+    line = min(abs(dx), abs(dy))
+    if line < 0.9 and r > 0.04:
+        return (0, 0, 0, 235)
+    if line < 2.1 and r > 0.04:
+        return (255, 255, 255, 230)
     return (0, 0, 0, 0)
 
 
@@ -68,6 +74,53 @@ def soft_disc(size, power):
     return pixel
 
 
+def chest(x, y):
+    # A wooden treasure chest seen from the front: an arched lid, gold bands and a lock.
+    w, h = 160, 128
+    left, right, top, seam, bottom = 8, 151, 6, 52, 121
+    wood, dark, gold, gold_dark = (150, 88, 38), (70, 38, 16), (235, 190, 60), (170, 125, 30)
+    if not (left <= x <= right and top <= y <= bottom):
+        return (0, 0, 0, 0)
+    cx = (left + right) / 2
+    if y < seam:
+        # The lid's top is an arc over the whole width.
+        rise = 30 * (1 - ((x - cx) / ((right - left) / 2)) ** 2)
+        lid_top = seam - 16 - rise
+        if y < lid_top:
+            return (0, 0, 0, 0)
+        if y < lid_top + 3:
+            return (*dark, 255)
+    if x < left + 3 or x > right - 3 or y > bottom - 3 or seam - 2 <= y <= seam + 1:
+        return (*dark, 255)
+    lock = abs(x - cx) <= 11 and seam - 8 <= y <= seam + 22
+    if lock:
+        keyhole = abs(x - cx) <= 2.5 and seam + 4 <= y <= seam + 14
+        edge = abs(x - cx) > 9 or y < seam - 6 or y > seam + 20
+        return (*(dark if keyhole else gold_dark if edge else gold), 255)
+    band = 30 <= x <= 40 or 119 <= x <= 129 or seam + 3 <= y <= seam + 8
+    if band:
+        return (*(gold_dark if x in (30, 40, 119, 129) else gold), 255)
+    plank = (y - seam) % 17 == 0 if y > seam else (x % 23 == 0)
+    if plank:
+        return (*dark, 255)
+    shade = 0.85 + 0.15 * ((x * 7 + y * 3) % 11) / 10
+    return (int(wood[0] * shade), int(wood[1] * shade), int(wood[2] * shade), 255)
+
+
+def pause_icon(x, y):
+    # A round button with two bars, readable at a glance in a screen corner.
+    size = 96
+    c = (size - 1) / 2
+    d = (((x - c) ** 2 + (y - c) ** 2) ** 0.5) / c
+    if d > 1:
+        return (0, 0, 0, 0)
+    if d > 0.92:
+        return (255, 255, 255, 255)
+    if abs(y - c) < 22 and (14 <= abs(x - c) <= 24):
+        return (255, 255, 255, 255)
+    return (20, 24, 32, 190)
+
+
 def panel(x, y):
     return (255, 255, 255, 255)
 
@@ -79,6 +132,8 @@ SPRITES = {
     "scope": (512, 512, scope),
     "shadow": (100, 100, soft_disc(100, 0.8)),
     "glow": (128, 128, soft_disc(128, 1.6)),
+    "chest": (160, 128, chest),
+    "pause": (96, 96, pause_icon),
 }
 
 

@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/desktop/DesktopHost.h"
 
 namespace engine {
 
@@ -61,6 +62,12 @@ glm::ivec2 Backend::screenSize() const {
     return renderer_->target().size();
 }
 
+bool Backend::hostTakesPress(Vec2 windowPoint) {
+    DesktopHost* host = runtime_ ? runtime_->service<DesktopHost>() : nullptr;
+    if (!host || !pointer_) return false;
+    return host->press(pointer_->toScreen(windowPoint), Vec2(screenSize()));
+}
+
 bool Backend::pollEvents() {
     if (pointer_) pointer_->setSizes(Vec2(window_->size()), Vec2(screenSize()));
     SDL_Event e;
@@ -74,16 +81,22 @@ bool Backend::pollEvents() {
             case SDL_MOUSEBUTTONUP:
                 // Touches arrive as finger events; SDL's mouse copies of them are skipped.
                 if (pointer_ && e.button.button == SDL_BUTTON_LEFT &&
-                    e.button.which != SDL_TOUCH_MOUSEID)
-                    pointer_->mouseButton(e.type == SDL_MOUSEBUTTONDOWN,
-                                          {float(e.button.x), float(e.button.y)});
+                    e.button.which != SDL_TOUCH_MOUSEID) {
+                    const Vec2 at{float(e.button.x), float(e.button.y)};
+                    // A press on the host's panels never reaches the game; a release always
+                    // does, so that a touch begun before a panel showed still ends.
+                    if (e.type == SDL_MOUSEBUTTONDOWN && hostTakesPress(at)) break;
+                    pointer_->mouseButton(e.type == SDL_MOUSEBUTTONDOWN, at);
+                }
                 break;
             case SDL_MOUSEMOTION:
                 if (pointer_ && e.motion.which != SDL_TOUCH_MOUSEID)
                     pointer_->mouseMoved({float(e.motion.x), float(e.motion.y)});
                 break;
             case SDL_FINGERDOWN:
-                if (pointer_) pointer_->fingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
+                if (pointer_ &&
+                    !hostTakesPress(Vec2(e.tfinger.x, e.tfinger.y) * Vec2(window_->size())))
+                    pointer_->fingerDown(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});
                 break;
             case SDL_FINGERMOTION:
                 if (pointer_) pointer_->fingerMoved(e.tfinger.fingerId, {e.tfinger.x, e.tfinger.y});

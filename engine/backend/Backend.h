@@ -55,6 +55,8 @@ class Backend {
   private:
     Backend();
     glm::ivec2 screenSize() const;
+    /// True when the desktop host's panels take a press at `windowPoint` from the game.
+    bool hostTakesPress(Vec2 windowPoint);
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;

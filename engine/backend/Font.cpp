@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <cstdio>
 
@@ -27,6 +29,7 @@ Font::Font(std::shared_ptr<Library> library, void* face, std::filesystem::path f
     : library_(std::move(library)), face_(face), file_(std::move(file)) {}
 
 Font::~Font() {
+    if (shaper_) hb_font_destroy(static_cast<hb_font_t*>(shaper_));
     FT_Done_Face(faceOf(face_));
 }
 
@@ -98,6 +101,8 @@ void Font::setSize(int pixelSize) {
     if (pixelSize == size_) return;
     FT_Set_Pixel_Sizes(faceOf(face_), 0, FT_UInt(pixelSize));
     size_ = pixelSize;
+    // HarfBuzz reads the face's scale when told it changed.
+    if (shaper_) hb_ft_font_changed(static_cast<hb_font_t*>(shaper_));
 }
 
 LineMetrics Font::lineMetrics(int pixelSize) {
@@ -106,18 +111,41 @@ LineMetrics Font::lineMetrics(int pixelSize) {
     return {float(m.ascender) / 64.f, float(m.height) / 64.f};
 }
 
-float Font::advance(char32_t code, int pixelSize) {
+std::vector<ShapedGlyph> Font::shape(std::u32string_view text, int pixelSize) {
     setSize(pixelSize);
-    const FT_Face f = faceOf(face_);
-    if (FT_Load_Char(f, FT_ULong(code), FT_LOAD_NO_BITMAP) != 0) return 0.f;
-    return float(f->glyph->advance.x) / 64.f;
+    if (!shaper_) {
+        // Holds a reference of its own on the face; destroyed before the face is let go.
+        shaper_ = hb_ft_font_create_referenced(faceOf(face_));
+    }
+    hb_font_t* font = static_cast<hb_font_t*>(shaper_);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()),
+                        int(text.size()), 0, int(text.size()));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    std::vector<ShapedGlyph> glyphs;
+    glyphs.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        glyphs.push_back({info[i].codepoint,
+                          info[i].cluster,
+                          float(pos[i].x_advance) / 64.f,
+                          {float(pos[i].x_offset) / 64.f, float(pos[i].y_offset) / 64.f}});
+    hb_buffer_destroy(buffer);
+    return glyphs;
 }
 
 GlyphBitmap Font::render(char32_t code, int pixelSize) {
+    return renderGlyph(FT_Get_Char_Index(faceOf(face_), FT_ULong(code)), pixelSize);
+}
+
+GlyphBitmap Font::renderGlyph(std::uint32_t glyph, int pixelSize) {
     setSize(pixelSize);
     const FT_Face f = faceOf(face_);
     GlyphBitmap g;
-    if (FT_Load_Char(f, FT_ULong(code), FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return g;
+    if (FT_Load_Glyph(f, FT_UInt(glyph), FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return g;
     const FT_GlyphSlot slot = f->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     g.width = int(bm.width);

@@ -17,10 +17,8 @@ GlyphCache::GlyphCache(Font& font) : font_(font), texture_(gl::makeTexture()) {
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
 }
 
-float GlyphCache::advance(char32_t code, int pixelSize) {
-    const Key key{pixelSize, code};
-    if (auto it = advances_.find(key); it != advances_.end()) return it->second;
-    return advances_[key] = font_.advance(code, pixelSize);
+std::vector<ShapedGlyph> GlyphCache::shape(std::u32string_view text, int pixelSize) {
+    return font_.shape(text, pixelSize);
 }
 
 LineMetrics GlyphCache::lineMetrics(int pixelSize) {
@@ -28,10 +26,10 @@ LineMetrics GlyphCache::lineMetrics(int pixelSize) {
     return metrics_[pixelSize] = font_.lineMetrics(pixelSize);
 }
 
-const AtlasGlyph* GlyphCache::glyph(char32_t code, int pixelSize) {
-    const Key key{pixelSize, code};
+const AtlasGlyph* GlyphCache::glyph(std::uint32_t glyph, int pixelSize) {
+    const Key key{pixelSize, glyph};
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
-    const GlyphBitmap bitmap = font_.render(code, pixelSize);
+    const GlyphBitmap bitmap = font_.renderGlyph(glyph, pixelSize);
     AtlasGlyph g;
     g.width = bitmap.width;
     g.height = bitmap.height;

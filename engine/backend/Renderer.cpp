@@ -39,6 +39,9 @@ void Renderer::draw(Runtime& runtime) {
     target_->bind();
     scene_->draw(runtime, target_->size());
     ui_->draw(runtime, target_->size());
+    // The desktop host's panels lie over the game, as a device's advertisements do.
+    if (const DesktopHost* host = runtime.service<DesktopHost>())
+        ui_->drawOverlay(host->overlay(Vec2(target_->size())), target_->size());
     for (const std::string& problem : textures_->takeProblems()) runtime.log().warning(problem);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Cameras.h"
+#include "engine/media/Environment.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleBurst.h"
 #include "engine/media/SpriteRenderer.h"
@@ -25,6 +26,26 @@ constexpr float kPixelsPerUnit = 100.f;
 bool seenBy(const Camera& camera, const GameObject& object) {
     const int layer = object.layer();
     return layer >= 0 && layer < 32 && (camera.cullingMask & (1 << layer)) != 0;
+}
+
+Vec3 rgb(Color c) {
+    return Vec3(c);
+}
+
+/// The scene's authored look, or a clear day when it has none.
+Atmosphere atmosphereOf(const Environment* e) {
+    Atmosphere a;
+    if (!e) return a;
+    a.sunDirection = glm::normalize(e->sunDirection);
+    a.sunColor = rgb(e->sunColor);
+    a.skyAmbient = rgb(e->ambientSkyColor);
+    a.groundAmbient = rgb(e->ambientGroundColor);
+    a.zenith = rgb(e->skyColor);
+    a.horizon = rgb(e->horizonColor);
+    a.ground = rgb(e->groundColor);
+    a.fogDensity = e->fogDensity;
+    a.windowLights = std::clamp(e->windowLights, 0.f, 1.f);
+    return a;
 }
 
 }  // namespace
@@ -73,6 +94,8 @@ void SceneRenderer::draw(Runtime& runtime, glm::ivec2 size) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Cameras* cameras = runtime.service<Cameras>();
     if (!cameras) return;
+    const Environments* environments = runtime.service<Environments>();
+    atmosphere_ = atmosphereOf(environments ? environments->first() : nullptr);
     for (const Camera* camera : cameras->byDepth()) drawCamera(runtime, *camera, size);
 }
 
@@ -129,8 +152,8 @@ void SceneRenderer::drawSky(const View& view) {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
-    const auto& s = shaders_.lit;
+void SceneRenderer::useLit(const View& view, MeshSurface surface) {
+    const auto& s = shaders_.lits[std::size_t(surface)];
     glUseProgram(s.program.id());
     glUniformMatrix4fv(s.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
     glUniform3fv(s.eye, 1, glm::value_ptr(view.eye));
@@ -140,7 +163,10 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     glUniform3fv(s.groundAmbient, 1, glm::value_ptr(atmosphere_.groundAmbient));
     glUniform3fv(s.fogColor, 1, glm::value_ptr(view.fogColor));
     glUniform1f(s.fogDensity, atmosphere_.fogDensity);
+    glUniform1f(s.windowLights, atmosphere_.windowLights);
+}
 
+void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     struct Item {
         const MeshRenderer* mesh;
         glm::mat4 model;
@@ -153,6 +179,10 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
         const Item item{m, model, glm::distance(Vec3(model[3]), view.eye)};
         (m->color.w < 1.f ? blended : opaque).push_back(item);
     }
+    // One program per surface: the opaque meshes go surface by surface.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        return a.mesh->surface < b.mesh->surface;
+    });
     std::sort(blended.begin(), blended.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
@@ -160,7 +190,14 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    int bound = -1;
     auto drawItem = [&](const Item& item) {
+        const int surface = int(item.mesh->surface);
+        if (surface != bound) {
+            useLit(view, item.mesh->surface);
+            bound = surface;
+        }
+        const auto& s = shaders_.lits[std::size_t(surface)];
         const glm::mat3 linear(item.model);
         // Left-handed view: outward faces turn clockwise on the screen, unless mirrored.
         glFrontFace(glm::determinant(linear) < 0.f ? GL_CCW : GL_CW);
@@ -168,6 +205,11 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
         glUniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(s.color, 1, glm::value_ptr(item.mesh->color));
+        if (item.mesh->surface == MeshSurface::Facade) {
+            const Vec3 scale(glm::length(linear[0]), glm::length(linear[1]),
+                             glm::length(linear[2]));
+            glUniform3fv(s.scale, 1, glm::value_ptr(scale));
+        }
         const GpuMesh& g = meshes_[std::size_t(item.mesh->mesh)];
         glBindVertexArray(g.vao.id());
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);

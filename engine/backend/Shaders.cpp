@@ -4,25 +4,36 @@ namespace engine {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
+// Compiled once per surface (SURFACE 0 plain, 1 facade, 2 ground, 3 glow): a branch on a
+// uniform would cost every pixel of the software rasteriser both sides.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
+uniform vec3 uScale;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+    vLocal = aPosition * uScale;
+    vLocalNormal = aNormal;
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+uniform vec3 uScale;
+uniform float uWindowLights;
 uniform vec4 uColor;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;
@@ -32,11 +43,54 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
+float hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x),
+               mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
 void main() {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSunDirection), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 lit = uColor.rgb * (ambient + uSunColor * sun * 0.75);
+    vec3 albedo = uColor.rgb;
+    vec3 glow = vec3(0.0);
+#if SURFACE == 1
+    // A building: storeys of 3 units, bays of 2.4; glass, a door in the middle bay, a coping.
+    if (abs(vLocalNormal.y) < 0.5) {
+        float across = abs(vLocalNormal.x) > 0.5 ? vLocal.z : vLocal.x;
+        float up = vLocal.y + 0.5 * uScale.y;
+        float width = abs(vLocalNormal.x) > 0.5 ? uScale.z : uScale.x;
+        float bays = max(1.0, floor(width / 2.4));
+        float bay = width / bays;
+        vec2 cell = vec2((across + 0.5 * width) / bay, up / 3.0);
+        vec2 f = fract(cell);
+        if (up > uScale.y - 0.35) {
+            albedo = albedo * 1.35 + 0.05;
+        } else if (up > 3.0 && f.x > 0.22 && f.x < 0.78 && f.y > 0.28 && f.y < 0.82) {
+            vec2 id = floor(cell) + vLocalNormal.xz * 17.0;
+            albedo = vec3(0.10, 0.13, 0.18);
+            if (hash(id) < uWindowLights * 0.65) glow = vec3(1.0, 0.82, 0.48) * (0.6 + 0.4 * hash(id + 3.1));
+        } else if (up < 2.2 && abs(across) < 0.55 && uScale.y > 2.5) {
+            albedo = vec3(0.24, 0.15, 0.09);
+        } else if (f.y < 0.04) {
+            albedo *= 0.85;
+        }
+    }
+#elif SURFACE == 2
+    // Ground: mottled at two scales, with the joints of slabs two units across.
+    vec2 p = vWorld.xz;
+    float m = noise(p * 0.23) * 0.6 + noise(p * 1.9) * 0.4;
+    albedo *= 0.78 + 0.36 * m;
+    vec2 joint = abs(fract(p * 0.5) - 0.5);
+    if (n.y > 0.5 && min(joint.x, joint.y) < 0.012) albedo *= 0.82;
+#elif SURFACE == 3
+    glow = uColor.rgb;
+#endif
+    vec3 lit = albedo * (ambient + uSunColor * sun * 0.75) + glow;
     float d = distance(vWorld, uEye) * uFogDensity;
     float clear = exp(-d * d);
     fragColor = vec4(mix(uFogColor, lit, clear), uColor.a);
@@ -114,14 +168,18 @@ GLint at(const gl::Program& p, const char* name) {
 
 std::unique_ptr<Shaders> Shaders::create(std::string& error) {
     auto s = std::make_unique<Shaders>();
-    s->lit.program = gl::makeProgram(kLitVertex, kLitFragment, error);
-    if (!s->lit.program) return nullptr;
+    for (std::size_t i = 0; i < s->lits.size(); ++i) {
+        const std::string head = "#version 330 core\n#define SURFACE " + std::to_string(i) + "\n";
+        s->lits[i].program = gl::makeProgram((head + kLitVertex).c_str(),
+                                             (head + kLitFragment).c_str(), error);
+        if (!s->lits[i].program) return nullptr;
+    }
     s->unlit.program = gl::makeProgram(kUnlitVertex, kUnlitFragment, error);
     if (!s->unlit.program) return nullptr;
     s->sky.program = gl::makeProgram(kSkyVertex, kSkyFragment, error);
     if (!s->sky.program) return nullptr;
 
-    auto& l = s->lit;
+    for (auto& l : s->lits) {
     l.model = at(l.program, "uModel");
     l.normalMatrix = at(l.program, "uNormalMatrix");
     l.viewProj = at(l.program, "uViewProj");
@@ -133,6 +191,9 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
     l.groundAmbient = at(l.program, "uGroundAmbient");
     l.fogColor = at(l.program, "uFogColor");
     l.fogDensity = at(l.program, "uFogDensity");
+    l.scale = at(l.program, "uScale");
+    l.windowLights = at(l.program, "uWindowLights");
+    }
 
     auto& u = s->unlit;
     u.viewProj = at(u.program, "uViewProj");

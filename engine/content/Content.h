@@ -80,10 +80,13 @@ class Content : public Service {
   private:
     struct FileContext;
     friend struct FileContext;
+    friend struct ObjectReading;
 
     std::optional<nlohmann::json> readJson(const std::string& relative);
     bool build(const SceneEntry& entry, bool wake);
     GameObject* readObject(const nlohmann::json& j, Transform* parent, FileContext& ctx);
+    /// The template a "prefab" value names, loading it first; null (reported) when it cannot be.
+    GameObject* prefabOf(const nlohmann::json& value, FileContext& ctx);
     void readObjectBody(GameObject& o, const nlohmann::json& j, FileContext& ctx, bool fromPrefab);
     void readInclude(const nlohmann::json& j, FileContext& ctx);
     void overrideFields(Component& c, const nlohmann::json& fields, FileContext& ctx);

@@ -9,9 +9,28 @@
 namespace engine {
 
 namespace {
-const std::set<std::string> kObjectKeys{"name",     "tag",      "layer",   "active",
-                                        "position", "rotation", "scale",   "components",
-                                        "children", "prefab",   "override"};
+// Reads one field through the file's context, naming the setting's authoring label in its
+// problems so that a message points at what the author sees.
+class LabelledReader final : public FieldReader {
+  public:
+    LabelledReader(FieldReader& inner, const std::string& label) : inner_(inner), label_(label) {}
+    void error(const std::string& message) override {
+        inner_.error(message + " (setting \"" + label_ + "\")");
+    }
+    void push(const std::string& segment) override { inner_.push(segment); }
+    void pop() override { inner_.pop(); }
+    void reference(const nlohmann::json& value, const RefTarget& target,
+                   std::function<std::string(Object&)> assign) override {
+        inner_.reference(value, target, std::move(assign));
+    }
+    std::shared_ptr<const void> asset(std::type_index type, const std::string& path) override {
+        return inner_.asset(type, path);
+    }
+
+  private:
+    FieldReader& inner_;
+    const std::string& label_;
+};
 
 bool readVec3(const nlohmann::json& j, Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
@@ -22,6 +41,137 @@ bool readVec3(const nlohmann::json& j, Vec3& out) {
     }
     return true;
 }
+// "Path#Type" as written in override keys and references.
+struct PathAndType {
+    std::string path;
+    std::string type;
+    bool hasType;
+};
+PathAndType splitPathAndType(const std::string& key) {
+    const auto hash = key.find('#');
+    if (hash == std::string::npos) return {key, "", false};
+    return {key.substr(0, hash), key.substr(hash + 1), true};
+}
+
+}  // namespace
+
+// One object being read: what each key reader needs.
+struct ObjectReading {
+    Content& content;
+    GameObject& o;
+    Content::FileContext& ctx;
+    bool fromPrefab;
+
+    // Applies a vector key's value, or reports `expected`.
+    template <class F>
+    void vec3(const nlohmann::json& v, const char* expected, F&& apply) {
+        Vec3 value;
+        if (readVec3(v, value) && isFinite(value))
+            apply(value);
+        else
+            ctx.error(expected);
+    }
+    void components(const nlohmann::json& v) {
+        if (!v.is_array()) return ctx.error("expected an array of components");
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ReaderScope e(ctx, std::to_string(i));
+            content.readComponent(o, v[i], ctx);
+        }
+    }
+    void overrides(const nlohmann::json& v) {
+        if (!fromPrefab) return ctx.error("\"override\" is only for prefab instances");
+        if (!v.is_object())
+            return ctx.error("expected { \"Type\": { fields }, \"Child/Path#Type\": { fields } }");
+        for (auto& [key, fields] : v.items()) {
+            ReaderScope k(ctx, key);
+            // A key without '#' names a component of the prefab's root.
+            PathAndType at = splitPathAndType(key);
+            if (!at.hasType) std::swap(at.path, at.type);
+            GameObject* target = &o;
+            if (!at.path.empty()) {
+                Transform* t = o.transform().find(at.path);
+                target = t ? &t->gameObject() : nullptr;
+            }
+            Component* c = target ? target->getComponent(at.type) : nullptr;
+            if (!c) {
+                ctx.error("the prefab has no " + at.type +
+                          (at.path.empty() ? " on its root" : " on \"" + at.path + "\""));
+                continue;
+            }
+            content.overrideFields(*c, fields, ctx);
+        }
+    }
+    void children(const nlohmann::json& v) {
+        if (!v.is_array()) return ctx.error("expected an array of objects");
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ReaderScope e(ctx, std::to_string(i));
+            content.readObject(v[i], &o.transform(), ctx);
+        }
+    }
+};
+
+namespace {
+
+struct ObjectKey {
+    const char* name;
+    void (*read)(ObjectReading& r, const nlohmann::json& v);
+};
+
+// Every key an object may have but "prefab", which picks how the object is made.
+const ObjectKey kObjectKeyReaders[] = {
+    {"name",
+     [](ObjectReading& r, const nlohmann::json& v) {
+         if (v.is_string()) r.o.setName(v.get<std::string>());
+         if (r.o.name().find('/') != std::string::npos)
+             r.ctx.error("an object name cannot contain '/'");
+     }},
+    {"tag",
+     [](ObjectReading& r, const nlohmann::json& v) {
+         if (v.is_string())
+             r.o.setTag(v.get<std::string>());
+         else
+             r.ctx.error("expected a text");
+     }},
+    {"layer",
+     [](ObjectReading& r, const nlohmann::json& v) {
+         if (auto layer = fittingInteger<int>(v))
+             r.o.setLayer(*layer);
+         else
+             r.ctx.error("expected an integer");
+     }},
+    {"active",
+     [](ObjectReading& r, const nlohmann::json& v) {
+         if (v.is_boolean())
+             r.o.setActive(v.get<bool>());
+         else
+             r.ctx.error("expected a boolean");
+     }},
+    {"position",
+     [](ObjectReading& r, const nlohmann::json& v) {
+         r.vec3(v, "expected an array of 3 finite numbers",
+                [&](Vec3 p) { r.o.transform().setLocalPosition(p); });
+     }},
+    {"rotation",
+     [](ObjectReading& r, const nlohmann::json& v) {
+         r.vec3(v, "expected Euler degrees [pitch, yaw, roll]",
+                [&](Vec3 e) { r.o.transform().setLocalRotation(euler(e)); });
+     }},
+    {"scale",
+     [](ObjectReading& r, const nlohmann::json& v) {
+         r.vec3(v, "expected an array of 3 finite numbers",
+                [&](Vec3 sc) { r.o.transform().setLocalScale(sc); });
+     }},
+    {"components", [](ObjectReading& r, const nlohmann::json& v) { r.components(v); }},
+    {"override", [](ObjectReading& r, const nlohmann::json& v) { r.overrides(v); }},
+    {"children", [](ObjectReading& r, const nlohmann::json& v) { r.children(v); }},
+};
+
+const ObjectKey* findObjectKey(const std::string& name) {
+    for (const ObjectKey& k : kObjectKeyReaders)
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
 }  // namespace
 
 void Content::readInclude(const nlohmann::json& j, FileContext& ctx) {
@@ -80,15 +230,15 @@ void Content::readInclude(const nlohmann::json& j, FileContext& ctx) {
     }
     for (auto& [key, fields] : ov.items()) {
         ReaderScope k(ctx, key);
-        const auto hash = key.find('#');
-        if (hash == std::string::npos) {
+        const PathAndType at = splitPathAndType(key);
+        if (!at.hasType) {
             ctx.error("expected a key \"Path#Type\"");
             continue;
         }
-        GameObject* target = ctx.object(key.substr(0, hash));
-        Component* c = target ? target->getComponent(key.substr(hash + 1)) : nullptr;
+        GameObject* target = ctx.object(at.path);
+        Component* c = target ? target->getComponent(at.type) : nullptr;
         if (!c) {
-            ctx.error("no " + key.substr(hash + 1) + " at \"" + key.substr(0, hash) + "\"");
+            ctx.error("no " + at.type + " at \"" + at.path + "\"");
             continue;
         }
         overrideFields(*c, fields, ctx);
@@ -108,31 +258,32 @@ void Content::overrideFields(Component& c, const nlohmann::json& fields, FileCon
     }
 }
 
+GameObject* Content::prefabOf(const nlohmann::json& value, FileContext& ctx) {
+    ReaderScope s(ctx, "prefab");
+    if (!value.is_string()) {
+        ctx.error("expected the asset path of a prefab");
+        return nullptr;
+    }
+    const std::string path = value.get<std::string>();
+    if (prefabLoading_[path]) {
+        ctx.error("prefab \"" + path + "\" contains itself");
+        return nullptr;
+    }
+    GameObject* tpl = prefab(path);
+    if (!tpl) ctx.error("prefab \"" + path + "\" could not be loaded");
+    return tpl;
+}
+
 GameObject* Content::readObject(const nlohmann::json& j, Transform* parent, FileContext& ctx) {
     if (!j.is_object()) {
         ctx.error("expected an object");
         return nullptr;
     }
     if (j.contains("prefab")) {
-        ReaderScope s(ctx, "prefab");
-        if (!j["prefab"].is_string()) {
-            ctx.error("expected the asset path of a prefab");
-            return nullptr;
-        }
-        const std::string path = j["prefab"].get<std::string>();
-        if (prefabLoading_[path]) {
-            ctx.error("prefab \"" + path + "\" contains itself");
-            return nullptr;
-        }
-        GameObject* tpl = prefab(path);
-        if (!tpl) {
-            ctx.error("prefab \"" + path + "\" could not be loaded");
-            return nullptr;
-        }
-        ctx.pop();
-        GameObject& o = runtime_.instantiate(*tpl, parent);
+        GameObject* prefabTemplate = prefabOf(j["prefab"], ctx);
+        if (!prefabTemplate) return nullptr;
+        GameObject& o = runtime_.instantiate(*prefabTemplate, parent);
         readObjectBody(o, j, ctx, true);
-        ctx.push("prefab");
         return &o;
     }
     std::string name = "GameObject";
@@ -152,110 +303,19 @@ GameObject* Content::readObject(const nlohmann::json& j, Transform* parent, File
 void Content::readObjectBody(GameObject& o, const nlohmann::json& j, FileContext& ctx,
                              bool fromPrefab) {
     for (auto& [k, v] : j.items()) {
-        if (!kObjectKeys.count(k)) {
+        if (k != "prefab" && !findObjectKey(k)) {
             ReaderScope s(ctx, k);
             ctx.error("unknown key \"" + k + "\" of an object");
         }
     }
-    if (j.contains("name") && j["name"].is_string()) o.setName(j["name"].get<std::string>());
-    if (o.name().find('/') != std::string::npos) {
-        ReaderScope s(ctx, "name");
-        ctx.error("an object name cannot contain '/'");
-    }
-    if (j.contains("tag")) {
-        ReaderScope s(ctx, "tag");
-        if (j["tag"].is_string())
-            o.setTag(j["tag"].get<std::string>());
-        else
-            ctx.error("expected a text");
-    }
-    if (j.contains("layer")) {
-        ReaderScope s(ctx, "layer");
-        if (auto layer = fittingInteger<int>(j["layer"]))
-            o.setLayer(*layer);
-        else
-            ctx.error("expected an integer");
-    }
-    if (j.contains("active")) {
-        ReaderScope s(ctx, "active");
-        if (j["active"].is_boolean())
-            o.setActive(j["active"].get<bool>());
-        else
-            ctx.error("expected a boolean");
-    }
-    Vec3 v;
-    if (j.contains("position")) {
-        ReaderScope s(ctx, "position");
-        if (readVec3(j["position"], v) && isFinite(v))
-            o.transform().setLocalPosition(v);
-        else
-            ctx.error("expected an array of 3 finite numbers");
-    }
-    if (j.contains("rotation")) {
-        ReaderScope s(ctx, "rotation");
-        if (readVec3(j["rotation"], v) && isFinite(v))
-            o.transform().setLocalRotation(euler(v));
-        else
-            ctx.error("expected Euler degrees [pitch, yaw, roll]");
-    }
-    if (j.contains("scale")) {
-        ReaderScope s(ctx, "scale");
-        if (readVec3(j["scale"], v) && isFinite(v))
-            o.transform().setLocalScale(v);
-        else
-            ctx.error("expected an array of 3 finite numbers");
-    }
-    if (j.contains("components")) {
-        ReaderScope s(ctx, "components");
-        const auto& comps = j["components"];
-        if (!comps.is_array()) {
-            ctx.error("expected an array of components");
-        } else {
-            for (std::size_t i = 0; i < comps.size(); ++i) {
-                ReaderScope e(ctx, std::to_string(i));
-                readComponent(o, comps[i], ctx);
-            }
-        }
-    }
-    if (j.contains("override")) {
-        ReaderScope s(ctx, "override");
-        const auto& ov = j["override"];
-        if (!fromPrefab) {
-            ctx.error("\"override\" is only for prefab instances");
-        } else if (!ov.is_object()) {
-            ctx.error("expected { \"Type\": { fields }, \"Child/Path#Type\": { fields } }");
-        } else {
-            for (auto& [key, fields] : ov.items()) {
-                ReaderScope k(ctx, key);
-                const auto hash = key.find('#');
-                const std::string path = hash == std::string::npos ? "" : key.substr(0, hash);
-                const std::string type = hash == std::string::npos ? key : key.substr(hash + 1);
-                GameObject* target = &o;
-                if (!path.empty()) {
-                    Transform* t = o.transform().find(path);
-                    target = t ? &t->gameObject() : nullptr;
-                }
-                Component* c = target ? target->getComponent(type) : nullptr;
-                if (!c) {
-                    ctx.error("the prefab has no " + type +
-                              (path.empty() ? " on its root" : " on \"" + path + "\""));
-                    continue;
-                }
-                overrideFields(*c, fields, ctx);
-            }
-        }
-    }
-    if (j.contains("children")) {
-        ReaderScope s(ctx, "children");
-        const auto& kids = j["children"];
-        if (!kids.is_array()) {
-            ctx.error("expected an array of objects");
-        } else {
-            for (std::size_t i = 0; i < kids.size(); ++i) {
-                ReaderScope e(ctx, std::to_string(i));
-                readObject(kids[i], &o.transform(), ctx);
-            }
-        }
+    ObjectReading r{*this, o, ctx, fromPrefab};
+    // In the table's order: the active flag before the components wake, a prefab's overrides
+    // before the instance's children are added.
+    for (const ObjectKey& key : kObjectKeyReaders) {
+        const auto it = j.find(key.name);
+        if (it == j.end()) continue;
+        ReaderScope s(ctx, key.name);
+        key.read(r, *it);
     }
     if (!ctx.prefabRoot && fromPrefab) {
         // Required fields of a prefab instance are checked on the instance, with its position.
@@ -312,22 +372,28 @@ void Content::readFields(Component& c, const nlohmann::json& j, FileContext& ctx
             ctx.error("unknown field \"" + k + "\" of " + c.type().name);
             continue;
         }
+        if (f->isHidden()) {
+            ReaderScope s(ctx, k);
+            ctx.error("field \"" + k + "\" of " + c.type().name +
+                      " is set by the game at run time and cannot be authored");
+            continue;
+        }
         const FileContext::Owner owner{&c, f};
         ctx.forget(owner);
         ctx.reading = owner;
-        f->read(c, v, ctx);
+        if (!f->label().empty()) {
+            LabelledReader labelled(ctx, f->label());
+            f->read(c, v, labelled);
+        } else {
+            f->read(c, v, ctx);
+        }
         ctx.reading = {};
     }
 }
 
 void Content::resolveDeferred(FileContext& ctx) {
     for (auto& d : ctx.deferred) {
-        std::string objectPath = d.path;
-        std::string typeName;
-        if (auto hash = d.path.find('#'); hash != std::string::npos) {
-            objectPath = d.path.substr(0, hash);
-            typeName = d.path.substr(hash + 1);
-        }
+        const auto [objectPath, typeName, hasType] = splitPathAndType(d.path);
         GameObject* o = ctx.object(objectPath);
         if (!o) {
             ctx.failed = true;

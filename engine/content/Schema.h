@@ -103,6 +103,31 @@ class FieldBuilder {
         f_.setRequired();
         return *this;
     }
+    /// The label the authoring tools show for this setting.
+    FieldBuilder& label(std::string text) {
+        f_.setLabel(std::move(text));
+        return *this;
+    }
+    /// Applies an authoring attribute (a label attribute, ...).
+    FieldBuilder& attribute(const FieldAttribute& a) {
+        a.applyTo(f_);
+        return *this;
+    }
+    /// The hint the authoring tools show over this setting.
+    FieldBuilder& tooltip(std::string text) {
+        f_.setTooltip(std::move(text));
+        return *this;
+    }
+    /// Opens a group of settings under `text`, starting with this one.
+    FieldBuilder& header(std::string text) {
+        f_.setHeader(std::move(text));
+        return *this;
+    }
+    /// Kept from authoring: the code sets it at run time, content may not.
+    FieldBuilder& hidden() {
+        f_.setHidden();
+        return *this;
+    }
     /// Names of an enumeration's values, in value order; content may write either.
     FieldBuilder& names(std::vector<std::string> n) {
         static_assert(std::is_enum_v<V>, "names() is for enumeration fields");

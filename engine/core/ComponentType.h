@@ -38,6 +38,18 @@ class FieldInfo {
     const std::string& name() const { return name_; }
     bool isRequired() const { return required_; }
     void setRequired() { required_ = true; }
+
+    /// Authoring metadata: the setting's display label, its tooltip, and the header of the group
+    /// this field opens (each empty when not given).
+    const std::string& label() const { return label_; }
+    const std::string& tooltip() const { return tooltip_; }
+    const std::string& header() const { return header_; }
+    void setLabel(std::string label) { label_ = std::move(label); }
+    void setTooltip(std::string tooltip) { tooltip_ = std::move(tooltip); }
+    void setHeader(std::string header) { header_ = std::move(header); }
+    /// A field the code sets at run time: content may not give it, and listings leave it out.
+    bool isHidden() const { return hidden_; }
+    void setHidden() { hidden_ = true; }
     /// Reads the JSON value into the field of `c`; problems go to `reader`.
     virtual void read(Component& c, const nlohmann::json& value, FieldReader& reader) const = 0;
     /// Copies the field from `src` to `dst`, remapping references inside the copied subtree.
@@ -52,6 +64,18 @@ class FieldInfo {
   private:
     std::string name_;
     bool required_ = false;
+    bool hidden_ = false;
+    std::string label_;
+    std::string tooltip_;
+    std::string header_;
+};
+
+/// An authoring attribute of a field (a display label, ...), applied to the field's metadata.
+class FieldAttribute {
+  public:
+    virtual ~FieldAttribute() = default;
+    /// Writes what this attribute says into `field`.
+    virtual void applyTo(FieldInfo& field) const = 0;
 };
 
 /// Everything the runtime knows of a component type: how to make, copy and call it.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -13,6 +14,7 @@ class ObjectTable {
 
     /// Stores `object` and returns its new handle.
     Handle add(Object* object) {
+        assert(object && "the table holds live objects only");
         std::uint32_t index;
         if (!free_.empty()) {
             index = free_.back();
@@ -36,6 +38,7 @@ class ObjectTable {
     Object* resolve(Handle h) const {
         if (h.runtime != runtime_ || h.index == 0 || h.index >= slots_.size()) return nullptr;
         const Slot& s = slots_[h.index];
+        assert(h.generation <= s.generation && "a handle this table never handed out");
         return s.generation == h.generation ? s.object : nullptr;
     }
 

@@ -229,6 +229,7 @@ class Runtime {
     std::uint64_t transformChanges_ = 0;
     int building_ = 0;
     bool quitRequested_ = false;
+    bool inFrame_ = false;
     bool tearingDown_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/core/Runtime.h"
 
+#include <cassert>
+
 namespace engine {
 
 template <class F>
@@ -13,6 +15,12 @@ void Runtime::walk(std::vector<Component*>& list, F&& call) {
 }
 
 void Runtime::frame(double realDt) {
+    assert(!inFrame_ && "frame() called from inside a frame");
+    inFrame_ = true;
+    struct EndOfFrame {
+        bool& inFrame;
+        ~EndOfFrame() { inFrame = false; }
+    } endOfFrame{inFrame_};
     makeCurrent();
     time_.beginFrame();
     for (auto& s : services_) s->frameBegin();

@@ -49,11 +49,14 @@ bool ScriptedInput::click(std::string_view path, const std::string& origin) {
     return true;
 }
 
-std::optional<std::string> ScriptedInput::load(const std::filesystem::path& file) {
+bool ScriptedInput::load(const std::filesystem::path& file, std::string& error) {
     InputScript script = readInputScript(file);
-    if (!script.ok()) return script.error;
+    if (!script.ok()) {
+        error = script.error;
+        return false;
+    }
     play(std::move(script.actions));
-    return std::nullopt;
+    return true;
 }
 
 void ScriptedInput::play(std::vector<ScriptAction> actions) {

@@ -38,8 +38,9 @@ class ScriptedInput : public Service {
     bool click(std::string_view path);
 
     /// Loads a script file and plays it (see InputScript.h); on a line that cannot be parsed
-    /// nothing is played and the result is one line naming the file and the line number.
-    std::optional<std::string> load(const std::filesystem::path& file);
+    /// nothing is played, `error` gets one line naming the file and the line number, and the
+    /// result is false.
+    bool load(const std::filesystem::path& file, std::string& error);
     /// Plays `actions` (sorted by time): each frame queues those whose time has come.
     void play(std::vector<ScriptAction> actions);
     /// Actions of played scripts still waiting for their time.

@@ -34,6 +34,9 @@ void MeshRenderer::describe(Schema<MeshRenderer>& s) {
     s.field("mesh", &MeshRenderer::mesh)
         .names({"box", "sphere", "capsule", "cylinder", "plane", "quad"});
     s.field("color", &MeshRenderer::color);
+    s.field("surface", &MeshRenderer::surface)
+        .defaultValue(MeshSurface::Plain)
+        .names({"plain", "facade", "ground", "glow"});
     s.disallowMultiple();
 }
 

@@ -11,11 +11,20 @@ namespace engine {
 /// unit quad facing -Z.
 enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 
+/// How a mesh's colour is laid on its faces.
+enum class MeshSurface {
+    Plain,   ///< one colour, lit
+    Facade,  ///< a building: rows of windows, a door on the ground floor, a coping at the top
+    Ground,  ///< ground or paving: the colour mottled and jointed across the world
+    Glow,    ///< gives light instead of taking it (lamps, lit signs)
+};
+
 /// Draws a built-in mesh in one colour at the object's pose.
 class MeshRenderer : public Component {
   public:
     MeshKind mesh = MeshKind::Box;
     Color color{1.f, 1.f, 1.f, 1.f};
+    MeshSurface surface = MeshSurface::Plain;
 
     /// The mesh's box in the object's own space.
     static Bounds localBounds(MeshKind mesh);

@@ -10,9 +10,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/navigation/detail/NavGeometry.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/detail/NavGeometry.h"
 #include "engine/navigation/detail/NavMeshBuilder.h"
+#include "engine/navigation/detail/NavMeshCache.h"
 
 namespace engine {
 
@@ -93,10 +94,12 @@ NavMesh& navMesh() {
 }
 
 bool NavMesh::isBuilt() const {
+    ensureBuilt();
     return data_ != nullptr;
 }
 
 int NavMesh::polygonCount() const {
+    ensureBuilt();
     if (!data_) return 0;
     const dtNavMesh& m = *data_->mesh;
     int n = 0;
@@ -107,7 +110,13 @@ int NavMesh::polygonCount() const {
 }
 
 void NavMesh::sceneBuilt() {
-    build();
+    clear();
+    auto geometry = std::make_unique<detail::NavGeometry>(detail::collectNavGeometry(runtime_));
+    if (geometry->empty()) return;
+    if (agents_.empty())
+        pending_ = std::move(geometry);
+    else
+        buildFrom(*geometry);
 }
 
 void NavMesh::sceneUnloaded() {
@@ -117,17 +126,36 @@ void NavMesh::sceneUnloaded() {
 void NavMesh::clear() {
     for (NavMeshAgent* a : agents_) unplace(*a);
     data_.reset();
+    pending_.reset();
 }
 
 bool NavMesh::build() {
     clear();
-    const detail::NavGeometry geometry = detail::collectNavGeometry(runtime_);
-    if (geometry.empty()) return false;
-    std::string error;
-    detail::NavMeshPtr mesh = detail::buildNavMesh(geometry, settings_, error);
+    return buildFrom(detail::collectNavGeometry(runtime_));
+}
+
+bool NavMesh::buildFrom(const detail::NavGeometry& geometry) {
+    data_ = makeData(geometry);
+    if (!data_) return false;
+    for (NavMeshAgent* a : agents_) place(*a);
+    return true;
+}
+
+void NavMesh::ensureBuilt() const {
+    if (!pending_) return;
+    const std::unique_ptr<detail::NavGeometry> geometry = std::move(pending_);
+    data_ = makeData(*geometry);
+}
+
+std::unique_ptr<NavMesh::Data> NavMesh::makeData(const detail::NavGeometry& geometry) const {
+    if (geometry.empty()) return nullptr;
+    const auto built = detail::navMeshCache().get(geometry, settings_);
+    std::string error = built->error;
+    detail::NavMeshPtr mesh;
+    if (error.empty()) mesh = detail::loadNavMesh(built->tile, error);
     if (!mesh) {
         if (!error.empty()) runtime_.log().warning("Navigation mesh not built: " + error);
-        return false;
+        return nullptr;
     }
     auto data = std::make_unique<Data>();
     data->mesh = std::move(mesh);
@@ -136,12 +164,10 @@ bool NavMesh::build() {
     if (!data->query || dtStatusFailed(data->query->init(data->mesh.get(), 4096)) || !data->crowd ||
         !data->crowd->init(kMaxAgents, kMaxAgentRadius, data->mesh.get())) {
         runtime_.log().error("Navigation mesh not built: Detour could not start its queries");
-        return false;
+        return nullptr;
     }
     data->crowd->getEditableFilter(0)->setIncludeFlags(0xffff);
-    data_ = std::move(data);
-    for (NavMeshAgent* a : agents_) place(*a);
-    return true;
+    return data;
 }
 
 bool NavMesh::nearestPoint(Vec3 point, Vec3& onMesh, std::uint32_t& polyRef) const {
@@ -160,6 +186,7 @@ bool NavMesh::nearestPoint(Vec3 point, Vec3& onMesh, std::uint32_t& polyRef) con
 }
 
 NavMeshHit NavMesh::samplePosition(Vec3 point, float maxDistance, AreaMask areas) const {
+    ensureBuilt();
     NavMeshHit hit;
     if (!data_ || !isFinite(point) || !(maxDistance >= 0.f) || !std::isfinite(maxDistance))
         return hit;
@@ -185,6 +212,7 @@ NavMeshHit NavMesh::samplePosition(Vec3 point, float maxDistance, AreaMask areas
 }
 
 NavMeshPath NavMesh::calculatePath(Vec3 from, Vec3 to, AreaMask areas) const {
+    ensureBuilt();
     NavMeshPath path;
     if (!data_ || !isFinite(from) || !isFinite(to)) return path;
     const dtQueryFilter filter = filterFor(areas);
@@ -238,6 +266,7 @@ float NavMesh::corridorLength(int crowdIndex) const {
 // ---- agents --------------------------------------------------------------------------------
 
 void NavMesh::addAgent(NavMeshAgent& agent) {
+    ensureBuilt();
     agents_.push_back(&agent);
     place(agent);
 }
@@ -268,6 +297,7 @@ void NavMesh::place(NavMeshAgent& agent) {
     }
     agent.offMeshReported_ = false;
     agent.crowdIndex_ = index;
+    ++placed_;
     agent.paramsDirty_ = false;
     t.setPosition(onMesh);
     agent.placedAt_ = t.position();
@@ -281,6 +311,7 @@ void NavMesh::unplace(NavMeshAgent& agent) {
     if (agent.crowdIndex_ < 0) return;
     if (data_) data_->crowd->removeAgent(agent.crowdIndex_);
     agent.crowdIndex_ = -1;
+    --placed_;
     agent.velocity_ = Vec3(0.f);
     if (agent.hasDestination_) agent.requestWaiting_ = true;
 }
@@ -319,7 +350,7 @@ bool NavMeshAgent::pathPending() const {
 
 void NavMesh::beforeUpdate() {
     const float dt = runtime_.time().deltaTime();
-    if (!data_ || !(dt > 0.f)) return;
+    if (agents_.empty() || !data_ || !(dt > 0.f)) return;
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) {
             place(*a);
@@ -337,6 +368,7 @@ void NavMesh::beforeUpdate() {
             a->paramsDirty_ = false;
         }
     }
+    if (placed_ == 0) return;
     data_->crowd->update(dt, nullptr);
     for (NavMeshAgent* a : agents_)
         if (a->crowdIndex_ >= 0) afterCrowdUpdate(*a, dt);

@@ -11,6 +11,9 @@ namespace engine {
 
 class NavMeshAgent;
 class Runtime;
+namespace detail {
+struct NavGeometry;
+}
 
 /// One bit per navigation area (0..15); what a query or path may cross.
 using AreaMask = std::uint32_t;
@@ -59,8 +62,10 @@ struct NavMeshPath {
 };
 
 /// The navigation mesh of the current scene and the crowd that moves every NavMeshAgent on it.
-/// It is built when a scene has been built, from the scene's static solid colliders or, when
-/// the scene marks any object with a NavMeshSource, from the colliders of marked objects only.
+/// It is made from the scene's static solid colliders as they stand when the scene has been
+/// built or, when the scene marks any object with a NavMeshSource, from the colliders of marked
+/// objects only. A scene with agents gets its mesh at once; any other scene at its first query
+/// or agent. A mesh built once in the process is reused for the same geometry.
 class NavMesh final : public Service {
   public:
     explicit NavMesh(Runtime& runtime);
@@ -77,6 +82,7 @@ class NavMesh final : public Service {
     bool build();
     /// Drops the mesh; agents wait for the next one.
     void clear();
+    /// True when the scene has a mesh (making the one it waits for first).
     bool isBuilt() const;
     /// Number of polygons of the mesh (0 without one).
     int polygonCount() const;
@@ -90,6 +96,11 @@ class NavMesh final : public Service {
     friend class NavMeshAgent;
     struct Data;
 
+    /// Mesh data from `geometry` (null when nothing is walkable), the build's problems logged.
+    std::unique_ptr<Data> makeData(const detail::NavGeometry& geometry) const;
+    /// Makes the mesh the scene waits for, if any.
+    void ensureBuilt() const;
+    bool buildFrom(const detail::NavGeometry& geometry);
     void addAgent(NavMeshAgent& agent);
     void removeAgent(NavMeshAgent& agent);
     void place(NavMeshAgent& agent);
@@ -103,8 +114,11 @@ class NavMesh final : public Service {
 
     Runtime& runtime_;
     NavMeshBuildSettings settings_;
-    std::unique_ptr<Data> data_;
+    // Made on first need for a scene without agents: reading it does not change what it says.
+    mutable std::unique_ptr<Data> data_;
+    mutable std::unique_ptr<detail::NavGeometry> pending_;  // the scene's, not built yet
     std::vector<NavMeshAgent*> agents_;
+    int placed_ = 0;  // agents in the crowd
 };
 
 /// The navigation mesh of the current runtime; throws when there is none.

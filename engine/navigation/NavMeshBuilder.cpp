@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
@@ -72,9 +74,10 @@ void NavMeshFree::operator()(dtNavMesh* mesh) const {
     dtFreeNavMesh(mesh);
 }
 
-NavMeshPtr buildNavMesh(const NavGeometry& g, const NavMeshBuildSettings& s, std::string& error) {
+std::vector<unsigned char> buildNavMeshData(const NavGeometry& g, const NavMeshBuildSettings& s,
+                                            std::string& error) {
     error.clear();
-    if (g.empty()) return nullptr;
+    if (g.empty()) return {};
     rcContext ctx(false);
     const int nverts = int(g.verts.size() / 3);
     const int ntris = int(g.tris.size() / 3);
@@ -103,7 +106,7 @@ NavMeshPtr buildNavMesh(const NavGeometry& g, const NavMeshBuildSettings& s, std
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
                                        cfg.cs, cfg.ch)) {
         error = "the level is too large for one heightfield";
-        return nullptr;
+        return {};
     }
     std::vector<unsigned char> areas(std::size_t(ntris), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nverts, g.tris.data(),
@@ -115,12 +118,12 @@ NavMeshPtr buildNavMesh(const NavGeometry& g, const NavMeshBuildSettings& s, std
     if (ntris > 0 && !rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(),
                                            areas.data(), ntris, *solid, cfg.walkableClimb)) {
         error = "rasterising the geometry failed";
-        return nullptr;
+        return {};
     }
     for (const UprightBox& b : g.boxes)
         if (!fillBox(ctx, *solid, b, cfg.walkableClimb)) {
             error = "filling the heightfield failed";
-            return nullptr;
+            return {};
         }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -131,7 +134,7 @@ NavMeshPtr buildNavMesh(const NavGeometry& g, const NavMeshBuildSettings& s, std
         !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) ||
         !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
         error = "building walkable regions failed";
-        return nullptr;
+        return {};
     }
     const bool regions =
         s.partition == NavMeshPartition::Watershed
@@ -140,27 +143,27 @@ NavMeshPtr buildNavMesh(const NavGeometry& g, const NavMeshBuildSettings& s, std
             : rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
     if (!regions) {
         error = "building walkable regions failed";
-        return nullptr;
+        return {};
     }
     solid.reset();
     RcPtr<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
     if (!contours ||
         !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
         error = "tracing region contours failed";
-        return nullptr;
+        return {};
     }
     RcPtr<rcPolyMesh, rcFreePolyMesh> poly(rcAllocPolyMesh());
     if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {
         error = "building polygons failed";
-        return nullptr;
+        return {};
     }
     RcPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> detail(rcAllocPolyMeshDetail());
     if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist,
                                           cfg.detailSampleMaxError, *detail)) {
         error = "building the height detail failed";
-        return nullptr;
+        return {};
     }
-    if (poly->npolys == 0) return nullptr;
+    if (poly->npolys == 0) return {};
     for (int i = 0; i < poly->npolys; ++i) {
         const int area = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableArea : poly->areas[i] - 1;
         poly->areas[i] = (unsigned char)area;
@@ -192,10 +195,25 @@ NavMeshPtr buildNavMesh(const NavGeometry& g, const NavMeshBuildSettings& s, std
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
         error = "the mesh has too many vertices for one tile";
+        return {};
+    }
+    std::vector<unsigned char> tile(data, data + dataSize);
+    dtFree(data);
+    return tile;
+}
+
+NavMeshPtr loadNavMesh(const std::vector<unsigned char>& tile, std::string& error) {
+    error.clear();
+    if (tile.empty()) return nullptr;
+    // Detour keeps and frees its own copy of the tile.
+    auto* data = static_cast<unsigned char*>(dtAlloc(int(tile.size()), DT_ALLOC_PERM));
+    if (!data) {
+        error = "no memory for the mesh";
         return nullptr;
     }
+    std::memcpy(data, tile.data(), tile.size());
     NavMeshPtr mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (!mesh || dtStatusFailed(mesh->init(data, int(tile.size()), DT_TILE_FREE_DATA))) {
         dtFree(data);
         error = "Detour could not load the mesh";
         return nullptr;

@@ -5,7 +5,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterMover.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Ragdoll.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -18,6 +20,8 @@ void installPhysics(Runtime& runtime) {
     registerComponent<CapsuleCollider>(r, "CapsuleCollider");
     registerComponent<Rigidbody>(r, "Rigidbody");
     registerComponent<CharacterMover>(r, "CharacterMover");
+    registerComponent<Joint>(r, "Joint");
+    registerComponent<Ragdoll>(r, "Ragdoll");
     runtime.addService<PhysicsWorld>(runtime);
 }
 

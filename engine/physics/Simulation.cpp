@@ -7,6 +7,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/detail/JointEntry.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine::detail {
@@ -34,6 +36,12 @@ class TriggerDispatcher final : public btCollisionDispatcher {
         if (a->hasContactResponse() && b->hasContactResponse())
             return btCollisionDispatcher::needsCollision(a, b);
         return a->checkCollideWith(b) && b->checkCollideWith(a);
+    }
+};
+
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        return Simulation::mayPair(a, b);
     }
 };
 
@@ -76,9 +84,11 @@ void swapRemove(std::vector<std::unique_ptr<T>>& list, T& item) {
 int maskOf(int group) {
     switch (group) {
         case kStaticSolid:
-            return kDynamicSolid | kBodyTrigger;
+            return kDynamicSolid | kBodyTrigger | kRagdollSolid;
         case kKinematicSolid:
-            return kDynamicSolid | kStaticTrigger | kBodyTrigger;
+            return kDynamicSolid | kStaticTrigger | kBodyTrigger | kRagdollSolid;
+        case kRagdollSolid:
+            return kStaticSolid | kKinematicSolid | kRagdollSolid;
         case kDynamicSolid:
             return kAnyGroup;
         case kStaticTrigger:
@@ -87,6 +97,22 @@ int maskOf(int group) {
             return kAnyGroup;
     }
     return 0;
+}
+
+bool Simulation::mayPair(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    // A body's triggers never meet its own solids: they move together.
+    const auto bodyOf = [](const btBroadphaseProxy* p) -> const BodyEntry* {
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        const auto* owner = o ? static_cast<const Owner*>(o->getUserPointer()) : nullptr;
+        if (!owner) return nullptr;
+        return owner->isBody ? static_cast<const BodyEntry*>(owner)
+                             : static_cast<const ColliderEntry*>(owner)->body;
+    };
+    const BodyEntry* body = bodyOf(a);
+    return !body || body != bodyOf(b);
 }
 
 Transform& BodyEntry::transform() const {
@@ -102,12 +128,23 @@ Simulation::Simulation(Runtime& runtime)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
     dispatcher_->setNearCallback(&skipTriggerPairs);
+    // Bounds grown ahead of a move: a walker's trigger is not taken out of the broadphase tree
+    // and put back in at every step.
+    broadphase_->setVelocityPrediction(0.5f);
+    filter_ = std::make_unique<PairFilter>();
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Static objects are put to sleep and moved by hand, so a step touches only what moves.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(toBt(gravity_));
 }
 
 Simulation::~Simulation() {
+    for (auto& j : joints_) {
+        j->drop(*world_);
+        j->joint->sim_ = nullptr;
+        j->joint->entry_ = nullptr;
+    }
+    joints_.clear();
     for (auto& b : bodies_) removeFromWorld(*b);
     for (auto& e : colliders_) {
         destroyObject(*e);
@@ -286,6 +323,7 @@ void Simulation::destroyObject(ColliderEntry& e) {
 void Simulation::removeFromWorld(BodyEntry& b) {
     for (ColliderEntry* t : b.triggers) destroyObject(*t);
     if (!b.inWorld) return;
+    dropJoints(b);
     if (b.rigidbody) {
         b.rigidbody->velocity_ = toVec(b.body->getLinearVelocity());
         b.rigidbody->angularVelocity_ = toVec(b.body->getAngularVelocity());
@@ -357,6 +395,7 @@ void Simulation::moveStatic(ColliderEntry& e) {
     e.local = shapePose(ws);
     e.object->setWorldTransform(e.local);
     world_->updateSingleAabb(e.object.get());
+    moved(e);
     e.object->getCollisionShape()->getAabb(e.local, lo, hi);
     wakeBodiesIn(lo, hi);
 }
@@ -464,7 +503,11 @@ void Simulation::rebuildBody(BodyEntry& b) {
         b.body->setLinearVelocity(toBt(b.rigidbody->velocity_));
         b.body->setAngularVelocity(toBt(b.rigidbody->angularVelocity_));
     }
-    const int group = b.children.empty() ? 0 : b.kinematic ? kKinematicSolid : kDynamicSolid;
+    b.ragdoll = !b.kinematic && b.rigidbody->gameObject().layer() == kRagdollLayer;
+    const int group = b.children.empty() ? 0
+                      : b.kinematic      ? kKinematicSolid
+                      : b.ragdoll        ? kRagdollSolid
+                                         : kDynamicSolid;
     world_->addRigidBody(b.body.get(), group, group ? maskOf(group) : 0);
     if (b.kinematic) {
         b.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -475,6 +518,7 @@ void Simulation::rebuildBody(BodyEntry& b) {
     b.inWorld = true;
     b.start = pose;
     b.fresh = true;
+    moved(b);
 
     for (ColliderEntry* e : b.triggers) {
         if (!buildShape(*e, pose)) continue;
@@ -487,6 +531,7 @@ void Simulation::rebuildBody(BodyEntry& b) {
         world_->addCollisionObject(object.get(), kBodyTrigger, maskOf(kBodyTrigger));
         object->forceActivationState(ISLAND_SLEEPING);
         e->object = std::move(object);
+        moved(*e);
         triggersAdded_ = true;
     }
 }
@@ -519,11 +564,13 @@ void Simulation::syncBodyPose(BodyEntry& b) {
         b.start = pose;
         b.fresh = true;
     }
-    world_->updateSingleAabb(b.body.get());
+    if (!stepping_) world_->updateSingleAabb(b.body.get());
+    moved(b);
     for (ColliderEntry* e : b.triggers) {
         if (!e->object) continue;
         e->object->setWorldTransform(pose * e->local);
         world_->updateSingleAabb(e->object.get());
+        moved(*e);
     }
 }
 
@@ -562,6 +609,7 @@ void Simulation::sync() {
         else
             syncBodyPose(b);
     }
+    buildJoints();
     dirty_ = false;
     seenChanges_ = changes;
     syncing_ = false;

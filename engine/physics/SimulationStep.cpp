@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/ShapeDistance.h"
 #include "engine/physics/detail/Simulation.h"
 
 namespace engine::detail {
@@ -64,6 +65,16 @@ struct ContactAll final : btCollisionWorld::ContactResultCallback {
 // A pair that was inside stays inside while this near: a body resting on the very edge of a
 // trigger does not enter it again and again.
 constexpr float kStillInside = 0.01f;
+// A distance worked out directly decides a pair only this far from where the answer changes;
+// nearer, Bullet's own narrow phase does, as it does for every other pair.
+constexpr float kSure = 1e-3f;
+
+void forgetContacts(btBroadphasePair& pair, btManifoldArray& manifolds) {
+    if (!pair.m_algorithm) return;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int m = 0; m < manifolds.size(); ++m) manifolds[m]->clearManifold();
+}
 
 bool destroyingUp(const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent())
@@ -130,16 +141,28 @@ void Simulation::writeBack() {
         t.setPosition(toVec(pose.getOrigin()));
         t.setRotation(toQuat(pose.getRotation()));
         b.watch.capture(t);
+        // Its bounds for the trigger scan and the queries: the step's own were taken before it
+        // moved.
+        world_->updateSingleAabb(b.body.get());
         for (ColliderEntry* e : b.triggers) {
             if (!e->object) continue;
             e->object->setWorldTransform(pose * e->local);
             world_->updateSingleAabb(e->object.get());
+            moved(*e);
         }
+    }
+    for (auto& up : bodies_) {
+        BodyEntry& b = *up;
+        // A body that fell asleep in this step may still have moved in it.
+        if (b.inWorld && !b.kinematic && !(b.body->getWorldTransform() == b.start)) moved(b);
     }
 }
 
 void Simulation::scanTriggerPairs() {
     touching_.clear();
+    scanning_.clear();
+    scanningTouches_.clear();
+    const std::uint64_t scan = ++scans_;
     btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
     const btDispatcherInfo& info = world_->getDispatchInfo();
     for (int i = 0; i < pairs.size(); ++i) {
@@ -147,6 +170,53 @@ void Simulation::scanTriggerPairs() {
         auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (a->hasContactResponse() && b->hasContactResponse()) continue;
+        const auto* oa = static_cast<const Owner*>(a->getUserPointer());
+        const auto* ob = static_cast<const Owner*>(b->getUserPointer());
+        if (!oa || !ob) continue;
+        const std::uint64_t proxies = pairKey(std::uint32_t(pair.m_pProxy0->m_uniqueId),
+                                              std::uint32_t(pair.m_pProxy1->m_uniqueId));
+        const std::uint32_t first = std::uint32_t(scanningTouches_.size());
+        if (oa->movedAt < scan && ob->movedAt < scan) {
+            const auto it = std::lower_bound(
+                scanned_.begin(), scanned_.end(), proxies,
+                [](const ScannedPair& p, std::uint64_t key) { return p.proxies < key; });
+            if (it != scanned_.end() && it->proxies == proxies) {
+                const auto from = scannedTouches_.begin() + it->first;
+                scanningTouches_.insert(scanningTouches_.end(), from, from + it->count);
+                scanning_.push_back({proxies, first, it->count});
+                continue;
+            }
+        }
+        scanning_.push_back({proxies, first, 0});
+        // Bounds apart by more than the contact margins Bullet adds to them: not touching.
+        // Contact points kept from an earlier pose must not come back in a later narrow phase.
+        if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax,
+                                  pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax)) {
+            forgetContacts(pair, manifolds_);
+            continue;
+        }
+        // A walker's trigger on the ground: plainly inside or plainly apart needs no narrow phase.
+        // Only a pair that was inside needs no depth; a new one may be an entry and gets its depth
+        // from the narrow phase.
+        if (const auto distance = roundedToBoxDistance(*a, *b)) {
+            ColliderEntry* ea = colliderFor(a, -1);
+            ColliderEntry* eb = colliderFor(b, -1);
+            if (!ea || !eb || ea == eb) continue;
+            const std::uint64_t key = pairKey(ea->id, eb->id);
+            const bool inside = std::binary_search(overlapping_.begin(), overlapping_.end(), key);
+            // Outside this, a touch changes nothing: not inside before, and not overlapping.
+            const float near = inside ? kStillInside : 0.f;
+            if (*distance > near + kSure) {
+                forgetContacts(pair, manifolds_);
+                continue;
+            }
+            if (inside && *distance < near - kSure) {
+                forgetContacts(pair, manifolds_);
+                scanningTouches_.push_back({key, -*distance});
+                scanning_.back().count = 1;
+                continue;
+            }
+        }
         // No activity test: a sleeping body resting in a trigger is still inside it.
         btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1,
                                     -1);
@@ -169,10 +239,16 @@ void Simulation::scanTriggerPairs() {
                 ColliderEntry* ea = colliderFor(a, aFirst ? pt.m_index0 : pt.m_index1);
                 ColliderEntry* eb = colliderFor(b, aFirst ? pt.m_index1 : pt.m_index0);
                 if (!ea || !eb || ea == eb) continue;
-                touching_.push_back({pairKey(ea->id, eb->id), -pt.getDistance()});
+                scanningTouches_.push_back({pairKey(ea->id, eb->id), -pt.getDistance()});
             }
         }
+        scanning_.back().count = std::uint32_t(scanningTouches_.size()) - first;
     }
+    touching_.insert(touching_.end(), scanningTouches_.begin(), scanningTouches_.end());
+    std::sort(scanning_.begin(), scanning_.end(),
+              [](const ScannedPair& x, const ScannedPair& y) { return x.proxies < y.proxies; });
+    scanned_.swap(scanning_);
+    scannedTouches_.swap(scanningTouches_);
 }
 
 void Simulation::sweepCollider(BodyEntry& b, ColliderEntry& e, const btTransform& from,
@@ -201,7 +277,7 @@ void Simulation::sweepMovedBodies() {
     swept_.clear();
     for (auto& up : bodies_) {
         BodyEntry& b = *up;
-        if (!b.inWorld) continue;
+        if (!b.inWorld || b.ragdoll) continue;
         const btTransform& end = b.body->getWorldTransform();
         const float moved = (end.getOrigin() - b.start.getOrigin()).length();
         // Shorter moves than half the shape's width leave an overlap at one end or the other.
@@ -285,12 +361,14 @@ void Simulation::collectEntries() {
 }
 
 void Simulation::step(float dt) {
+    // Bullet's step takes the bounds of everything awake, the bodies moved by hand among them.
+    stepping_ = true;
     sync();
+    stepping_ = false;
     applyForces(dt);
     world_->stepSimulation(dt, 0);
+    // Moving a bound already paired it with what it now overlaps: no second broadphase pass.
     writeBack();
-    world_->updateAabbs();
-    world_->computeOverlappingPairs();
     scanTriggerPairs();
     sweepMovedBodies();
 

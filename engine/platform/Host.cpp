@@ -12,7 +12,10 @@ Host& host() {
 
 Host::Host(Runtime& runtime) : runtime_(runtime), bridge_(std::make_unique<NoJavaBridge>()) {}
 
-Host::~Host() = default;
+Host::~Host() {
+    // A bridge may still post from other threads until it is gone; the queue must outlive it.
+    bridge_.reset();
+}
 
 void Host::traceCall(const std::string& method, const std::string* arg, bool delivered) {
     Trace& t = runtime_.trace();

@@ -51,8 +51,10 @@ class EventSystem : public Service {
     /// Forgets the presses of the old scene.
     void sceneUnloaded() override { pressed_.clear(); }
 
-  private:
+    /// Where `object` sits on the screen and how many pixels one of its units takes.
     RectSpace spaceOf(const GameObject& object) const;
+
+  private:
     void hitTest(GameObject& object, const RectSpace& space, Vec2 point, GameObject*& hit) const;
     void press(int fingerId, Vec2 point);
     void release(int fingerId, Vec2 point);

@@ -11,7 +11,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/SpriteAsset.h"
 #include "engine/ui/Text.h"
@@ -29,6 +31,8 @@ void installUi(Runtime& runtime) {
     registerComponent<Text>(r, "Text");
     registerComponent<Button>(r, "Button");
     registerComponent<Scrollbar>(r, "Scrollbar");
+    registerComponent<ScrollView>(r, "ScrollView");
+    registerComponent<RectMask>(r, "RectMask");
     if (Content* content = runtime.service<Content>()) registerSpriteAssets(*content);
 
     EventSystem& events = runtime.addService<EventSystem>(runtime, *input);

@@ -2,6 +2,7 @@
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -12,6 +13,8 @@ enum class ScrollbarDirection { LeftToRight, RightToLeft, BottomToTop, TopToBott
 class Scrollbar : public Component {
   public:
     ScrollbarDirection direction = ScrollbarDirection::LeftToRight;
+    /// The handle, placed inside the bar by `value` and `size`; may be absent.
+    Ref<RectTransform> handleRect;
     /// Told the new value whenever `setValue` changes it.
     Signal<float> onValueChanged;
 
@@ -28,6 +31,8 @@ class Scrollbar : public Component {
     static void describe(Schema<Scrollbar>& s);
 
   private:
+    void placeHandle();
+
     float value_ = 0.f;
     float size_ = 0.2f;
 };

@@ -30,11 +30,12 @@ void registerFlowComponents(engine::Registry& r) {
 void resetFlowState() {
     bulletcounter::ammoAmount = 0;
     bulletcounter::shoot = false;
-    bulletcounter::ad = 0;
+    bulletcounter::ad = 1;
     bulletcounter::outcome = LevelOutcome::Playing;
+    bulletcounter::ammoGiven = 0;
     enemeymoniter::enemiesLeft = 0;
     enemeymoniter::iskilled = false;
-    enemeymoniter::ad = 0;
+    enemeymoniter::ad = 1;
     sfx::instance.reset();
     NotDestroyGo::instance.reset();
 }

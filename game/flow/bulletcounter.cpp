@@ -7,6 +7,8 @@
 #include "game/flow/Progression.h"
 #include "game/flow/enemeymoniter.h"
 #include "game/flow/sfx.h"
+#include "game/monetisation/AdEmpty.h"
+#include "game/monetisation/admodule/AdModuleManager.h"
 
 void bulletcounter::describe(engine::Schema<bulletcounter>& s) {
     s.field("b1", &bulletcounter::b1);
@@ -19,18 +21,31 @@ void bulletcounter::describe(engine::Schema<bulletcounter>& s) {
     s.field("uitext", &bulletcounter::uitext);
     s.field("gameover", &bulletcounter::gameover).required();
     s.field("Radial", &bulletcounter::Radial);
+    s.field("lossreason", &bulletcounter::lossreason);
     s.method("AddAmmoAmount", &bulletcounter::AddAmmoAmount);
     s.method("RadialShine", &bulletcounter::RadialShine);
     s.method("wait", &bulletcounter::wait);
     s.method("nextlevel", &bulletcounter::nextlevel);
     s.method("retry", &bulletcounter::retry);
     s.method("BackToMain", &bulletcounter::BackToMain);
+    s.method("LevelFailAds", &bulletcounter::LevelFailAds);
 }
+
+namespace {
+void nativeAd() {
+    if (AdEmpty* facade = AdEmpty::Instance.get()) facade->ADShowNative(true);
+}
+}  // namespace
 
 void bulletcounter::start() {
     ammoAmount = kAmmoAtStart;
+    ammoGiven = kAmmoAtStart;
     outcome = LevelOutcome::Playing;
     gameover->setActive(false);
+    ad = 1;
+    auto& chest = Orvane::AdModule::AdModuleManager::Instance();
+    chest.AddChestPanelReward(whileAlive(*this, [this] { AddAmmoAmount(); }), "恭喜你获得2颗子弹");
+    chest.ShowChestPanel(1.0f);
 }
 
 void bulletcounter::update() {
@@ -57,17 +72,25 @@ engine::Routine bulletcounter::lost() {
     // A win while this waited takes the level.
     if (outcome != LevelOutcome::AmmoLossPending) co_return;
     outcome = LevelOutcome::Lost;
-    gameover->setActive(true);
+    showLoss(kOutOfAmmo);
+    LevelFailAds();
+}
+
+void bulletcounter::LevelFailAds() {
+    if (ad != 1) return;
+    if (AdEmpty* facade = AdEmpty::Instance.get()) facade->ADShowChaPing();
+    ad = 0;
 }
 
 void bulletcounter::wait() {
-    gameover->setActive(true);
+    showLoss(kInnocentHit);
     if (outcome != LevelOutcome::Won) outcome = LevelOutcome::Lost;
     if (sfx* player = sfx::instance.get()) player->lost();
 }
 
 void bulletcounter::AddAmmoAmount() {
     ammoAmount += 2;
+    ammoGiven += 2;
     showAmmo();
 }
 
@@ -75,20 +98,28 @@ void bulletcounter::RadialShine() {
     Radial->setActive(false);
 }
 
+void bulletcounter::showLoss(const char* reason) {
+    if (engine::Text* t = lossreason.get()) t->text = reason;
+    gameover->setActive(true);
+}
+
 void bulletcounter::showAmmo() {
     if (engine::Text* t = uitext.get()) t->text = std::to_string(ammoAmount);
 }
 
 void bulletcounter::nextlevel() {
+    nativeAd();
     const int next = nextLevelAfter(engine::scenes().activeIndex());
     engine::store().setInt(kLevelKey, next);
     engine::scenes().load(playableLevel(next));
 }
 
 void bulletcounter::retry() {
+    nativeAd();
     engine::scenes().load(engine::scenes().activeName());
 }
 
 void bulletcounter::BackToMain() {
+    nativeAd();
     engine::scenes().load(kBootScene);
 }

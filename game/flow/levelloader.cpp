@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "game/flow/Progression.h"
+#include "game/monetisation/AdEmpty.h"
 
 void levelloader::describe(engine::Schema<levelloader>& s) {
     s.field("Loading", &levelloader::Loading).required();
@@ -18,6 +19,7 @@ void levelloader::awake() {
 }
 
 void levelloader::TapToStart() {
+    if (AdEmpty* facade = AdEmpty::Instance.get()) facade->ADShowNative(true);
     if (Loading) Loading->setActive(true);
     engine::scenes().load(
         playableLevel(levelToStart(engine::store().getInt(kLevelKey, kFirstLevel))));

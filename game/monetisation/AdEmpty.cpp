@@ -43,6 +43,7 @@ void AdEmpty::describe(engine::Schema<AdEmpty>& s) {
     s.method("Init", &AdEmpty::Init);
     s.method("ADShowKaiPing", &AdEmpty::ADShowKaiPing);
     s.method("ADShowBanner", &AdEmpty::ADShowBanner);
+    s.method("ADShowNative", &AdEmpty::showNativeApplied);
     s.method("ADShowNative_IntervalTime", &AdEmpty::ADShowNative_IntervalTime);
     s.method("ADShowNative_IntervalNumber", &AdEmpty::ADShowNative_IntervalNumber);
     s.method("ADShowChaPing", &AdEmpty::ADShowChaPing);

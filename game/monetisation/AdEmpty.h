@@ -111,6 +111,8 @@ class AdEmpty : public engine::Component {
     friend void resetMonetisationState();
 
     void ShowLoopDialog();
+    /// `ADShowNative(true)` for authored controls and delayed calls, which pass no argument.
+    void showNativeApplied() { ADShowNative(true); }
     engine::Routine showLoading(engine::Ref<engine::GameObject> panel);
     /// The facade whose dialogs and pending reward every operation works on.
     AdEmpty& instanceOrThis();
@@ -120,8 +122,9 @@ class AdEmpty : public engine::Component {
     bool deleteStoredPrefs = false;
     static inline platformName platform = platformName::VIVO;
     static inline bool platformDetected = false;
-    float delayShowTime = 300.f;
-    float loopShowTime = 30.f;
+    // Kept from the authored design; nothing shows the loop dialog on a schedule.
+    [[maybe_unused]] float delayShowTime = 300.f;
+    [[maybe_unused]] float loopShowTime = 30.f;
     engine::Ref<engine::GameObject> loopDialog;
     engine::Ref<engine::GameObject> rewardDialog;
     engine::Ref<engine::GameObject> canvas;

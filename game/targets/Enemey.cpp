@@ -31,5 +31,5 @@ void Enemey::kill() {
 void Enemey::onTriggerEnter(engine::Collider& other) {
     if (isLethalToBodies(other))
         bodyHit(
-            other, [this] { kill(); }, skulleffect, bloodeffect);
+            other, [this] { kill(); }, skulleffect, bloodeffect, Ragdoll, gameObject());
 }

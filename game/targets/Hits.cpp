@@ -1,6 +1,7 @@
 #include "game/targets/Hits.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/physics/Ragdoll.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/flow/enemeymoniter.h"
 #include "game/flow/sfx.h"
@@ -27,6 +28,31 @@ void bleed(const engine::Ref<engine::GameObject>& blood, const engine::Collider&
         engine::runtime().destroy(*copy, 1.0);
 }
 
+engine::Vec3 pushOf(const engine::Collider& entering, const engine::GameObject& victim) {
+    constexpr float kPush = 3.5f;  // units a second at the chest
+    engine::Vec3 dir{0.f};
+    if (const auto* body = entering.gameObject().getComponent<engine::Rigidbody>())
+        dir = body->velocity();
+    if (glm::length(dir) < 1e-3f) {
+        dir = victim.transform().position() - entering.gameObject().transform().position();
+        dir.y = 0.f;
+    }
+    if (!(glm::length(dir) > 1e-3f)) return engine::Vec3(0.f);
+    return glm::normalize(dir) * kPush;
+}
+
+engine::GameObject* spawnRagdoll(const engine::Ref<engine::GameObject>& ragdoll,
+                                 const engine::GameObject& figure, engine::Vec3 push) {
+    const engine::Transform& at = figure.transform();
+    engine::GameObject* copy = spawnAt(ragdoll, at.position(), at.rotation());
+    if (!copy) return nullptr;
+    if (auto* body = copy->getComponent<engine::Ragdoll>()) {
+        body->matchPose(figure);
+        body->push(push);
+    }
+    return copy;
+}
+
 void killEnemy(engine::GameObject& enemy) {
     engine::log().info("dead");
     enemeymoniter::enemiesLeft -= 1;
@@ -42,8 +68,11 @@ bool isLethalToBodies(const engine::Collider& entering) {
 
 void bodyHit(const engine::Collider& entering, const std::function<void()>& kill,
              const engine::Ref<engine::GameObject>& skull,
-             const engine::Ref<engine::GameObject>& blood) {
+             const engine::Ref<engine::GameObject>& blood,
+             const engine::Ref<engine::GameObject>& ragdoll, const engine::GameObject& figure) {
+    const engine::Vec3 push = pushOf(entering, figure);
     kill();
+    spawnRagdoll(ragdoll, figure, push);
     if (entering.compareTag("Bullet")) {
         stopBody(entering);
         engine::runtime().destroy(entering.gameObject(), 0.5);

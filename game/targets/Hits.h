@@ -17,12 +17,22 @@ void stopBody(const engine::Collider& entering);
 /// Spawns `blood` at the hit point and removes the copy a second later.
 void bleed(const engine::Ref<engine::GameObject>& blood, const engine::Collider& entering);
 
+/// Which way and how hard what entered pushes a body it kills: along a bullet's flight, along
+/// a prop's motion, or away from the prop when it stands still.
+engine::Vec3 pushOf(const engine::Collider& entering, const engine::GameObject& victim);
+/// A copy of `ragdoll` in the place and pose of `figure`, set moving with `push`; null when
+/// `ragdoll` is unset.
+engine::GameObject* spawnRagdoll(const engine::Ref<engine::GameObject>& ragdoll,
+                                 const engine::GameObject& figure, engine::Vec3 push);
+
 /// The kill of a walking or standing enemy: counted, its object deactivated, the damage heard.
 void killEnemy(engine::GameObject& enemy);
 /// Tags that kill an enemy's body on entry.
 bool isLethalToBodies(const engine::Collider& entering);
 /// A lethal entry into an enemy's body: `kill`, then the skull and the passing blood at the hit
-/// point; a bullet is stopped and removed half a second later.
+/// point; a bullet is stopped and removed half a second later. The body falls as `ragdoll`
+/// (when set) in the pose of `figure`.
 void bodyHit(const engine::Collider& entering, const std::function<void()>& kill,
              const engine::Ref<engine::GameObject>& skull,
-             const engine::Ref<engine::GameObject>& blood);
+             const engine::Ref<engine::GameObject>& blood,
+             const engine::Ref<engine::GameObject>& ragdoll, const engine::GameObject& figure);

@@ -15,6 +15,7 @@ void headshot::describe(engine::Schema<headshot>& s) {
 
 void headshot::onTriggerEnter(engine::Collider& other) {
     if (!other.compareTag("Bullet")) return;
+    const engine::Vec3 push = pushOf(other, *enemey);
     spawnAtHit(headshoteffect, other);
     spawnAtHit(bloodeffect, other);
     engine::log().info("dead");
@@ -24,5 +25,5 @@ void headshot::onTriggerEnter(engine::Collider& other) {
     body.setActive(false);
     enemeymoniter::iskilled = true;
     if (sfx* player = sfx::instance.get()) player->hs();
-    spawnAt(Ragdoll, body.transform().position(), body.transform().rotation());
+    spawnRagdoll(Ragdoll, body, push);
 }

@@ -19,5 +19,5 @@ void idleenemey::onTriggerEnter(engine::Collider& other) {
     if (!isLethalToBodies(other)) return;
     if (other.compareTag("Bullet")) engine::log().error("碰撞到子弹");
     bodyHit(
-        other, [this] { idlekill(); }, skulleffect, bloodeffect);
+        other, [this] { idlekill(); }, skulleffect, bloodeffect, idleragdoll, gameObject());
 }

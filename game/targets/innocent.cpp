@@ -17,11 +17,12 @@ void innocent::start() {
 
 void innocent::kill() {
     engine::runtime().destroy(gameObject());
-    spawnAt(innoragdoll, transform().position(), transform().rotation());
+    spawnRagdoll(innoragdoll, gameObject(), push_);
 }
 
 void innocent::onTriggerEnter(engine::Collider& other) {
     if (!other.compareTag("Bullet")) return;
+    push_ = pushOf(other, gameObject());
     kill();
     isinnokill = true;
     stopBody(other);

@@ -19,4 +19,7 @@ class innocent : public engine::Component {
     void onTriggerEnter(engine::Collider& other) override;
 
     void kill();
+
+  private:
+    engine::Vec3 push_{0.f};  // how the shot that calls `kill` throws the body
 };

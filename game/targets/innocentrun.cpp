@@ -31,11 +31,12 @@ void innocentrun::kill() {
     engine::log().info("dead");
     gameObject().setActive(false);
     if (sfx* player = sfx::instance.get()) player->enemeydamage();
-    spawnAt(Ragdoll, transform().position(), transform().rotation());
+    spawnRagdoll(Ragdoll, gameObject(), push_);
 }
 
 void innocentrun::onTriggerEnter(engine::Collider& other) {
     if (!other.compareTag("Bullet")) return;
+    push_ = pushOf(other, gameObject());
     kill();
     innocent::isinnokill = true;
     stopBody(other);

@@ -28,4 +28,5 @@ class innocentrun : public engine::Component {
 
   private:
     int current = 0;
+    engine::Vec3 push_{0.f};  // how the shot that calls `kill` throws the body
 };

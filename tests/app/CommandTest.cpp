@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/RewardedRun.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -62,7 +63,13 @@ TEST_F(CommandTest, BadCommandLinesGiveOneLineAndExitTwo) {
                            "play --dt 0",
                            "play --screen 1280",
                            "validate --headless",
-                           "play --host jvm"};
+                           "play --host android",
+                           "play --headless --platform MI",
+                           "play --host none --reward-answer fail",
+                           "play --host desktop --enable-ad yes",
+                           "play --host desktop --reward-answer maybe",
+                           "play --host desktop --reward-delay -1",
+                           "play --host jvm --ad-interval 10"};
     for (const char* c : cases) {
         const Result r = run(c);
         EXPECT_EQ(r.code, 2) << c << "\n" << r.out;
@@ -294,6 +301,63 @@ TEST_F(CommandTest, SceneOutsideTheBuildListIsRefused) {
     const Result r = run("play --headless --frames 2 --scene 40 --data-dir " + p("data"));
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.out.find("build index 40 is not in the build list"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A player's run: the boot scene, the menu's start button, level 2 won with its script and the
+// next level. The log is switched off once the ad facade is up, so nothing reaches the
+// terminal at error level; the trace still holds what the boot scene wrote.
+TEST_F(CommandTest, APlayersRunPrintsNoErrorLineAndTheTraceKeepsTheBootScenesLines) {
+    std::ofstream(dir / "run.input") << "0.5 click Canvas/StartButton\n"
+                                        "1.2 press 900 200\n1.3 release\n"
+                                        "2.0 press 640 300\n2.2 move 0 -21.6\n2.4 release\n"
+                                        "3.0 click AdModule/ChestPanel_H/CloseButton\n"
+                                        "7.0 click Canvas/Win/NextButton\n";
+    const Result r = run("play --headless --seconds 8 --data-dir " + p("data") + " --input " +
+                         p("run.input") + " --trace " + p("t.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("scene 3 level03"), std::string::npos) << "level 2 was won\n" << r.out;
+    EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
+    std::istringstream trace(slurp(dir / "t.jsonl"));
+    int bootErrors = 0;
+    for (std::string line; std::getline(trace, line);) {
+        const auto e = nlohmann::json::parse(line);
+        bootErrors += e["ev"] == "log" && e["level"] == "error" && e["emitted"] == false;
+    }
+    EXPECT_GE(bootErrors, 1) << "the boot scene's error-level line is traced, not printed";
+}
+
+TEST_F(CommandTest, TheDesktopHostAnswersAScriptedRewardedVideoAsItsOptionsSay) {
+    test::checkRewardedVideoRuns(
+        LONGSHOT_BINARY, dir,
+        {{"--host desktop", "Reward", true},
+         {"--host desktop --reward-answer fail --reward-delay 2", "fail", false},
+         {"--host desktop --reward-answer never", "", false}});
+}
+
+// A start skips checking content found valid before, but never content changed since.
+TEST_F(CommandTest, PlayChecksContentAgainOnlyAfterItChanged) {
+    const auto copy = dir / "content";
+    std::filesystem::copy(test::World::contentDir(), copy,
+                          std::filesystem::copy_options::recursive);
+    const std::string play =
+        "play --headless --frames 1 --data-dir " + p("data") + " --content " + copy.string();
+    const auto boot = copy / "scenes/boot.json";
+    const std::string original = slurp(boot);
+    for (int round = 0; round < 2; ++round) {
+        const Result fine = run(play);
+        EXPECT_EQ(fine.code, 0) << fine.out;
+        std::ofstream(boot) << R"({ "name": "boot", "objects": [ { "name": "A", "colour": 1 } ] })";
+        const Result broken = run(play);
+        EXPECT_EQ(broken.code, 1) << broken.out;
+        EXPECT_NE(broken.out.find("unknown key \"colour\""), std::string::npos) << broken.out;
+        std::ofstream(boot) << original;
+    }
+    const Result validate = run("validate --content " + copy.string());
+    EXPECT_EQ(validate.code, 0) << validate.out;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "engine/backend/detail/FillGeometry.h"
 #include "engine/backend/detail/MeshGeometry.h"
-#include "engine/backend/detail/ShelfPacker.h"
+#include "engine/backend/detail/RectPacker.h"
 #include "engine/backend/detail/WorldGeometry.h"
 
 using namespace engine;
@@ -131,8 +131,8 @@ TEST(FillGeometry, EachMethodFillsFromItsOriginOnward) {
     }
 }
 
-TEST(ShelfPacker, BoxesNeverOverlapAndTheSheetSaysWhenItIsFull) {
-    ShelfPacker packer(64, 64);
+TEST(RectPacker, BoxesNeverOverlapAndTheSheetSaysWhenItIsFull) {
+    RectPacker packer(64, 64);
     std::vector<std::pair<glm::ivec2, glm::ivec2>> placed;
     for (int i = 0;; ++i) {
         const glm::ivec2 size(5 + i % 7, 6 + i % 5);

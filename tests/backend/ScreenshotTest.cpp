@@ -15,9 +15,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/media/Camera.h"
+#include "engine/media/Environment.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/Game.h"
 #include "tests/support/World.h"
 
@@ -77,15 +80,21 @@ bool near(Rgb a, Rgb b, int tolerance) {
 struct Layout {
     Runtime rt;
 
-    Layout(const std::string& scene, const std::filesystem::path& input, int frames) {
+    glm::ivec2 screen;
+
+    Layout(const std::string& scene, const std::filesystem::path& input, int frames,
+           glm::ivec2 size = {W, H})
+        : screen(size) {
         resetGameState();
         installEngine(rt, test::World::contentDir());
         installGame(rt);
         rt.random().setSeed(1);
         if (!content().attach()) throw std::runtime_error("content did not load");
-        app().setScreenSize(W, H);
+        rt.store().setInt("HasBeenShowChestPanel", 1);
+        app().setScreenSize(size.x, size.y);
         if (!input.empty())
-            if (auto error = scriptedInput().load(input)) throw std::runtime_error(*error);
+            if (std::string error; !scriptedInput().load(input, error))
+                throw std::runtime_error(error);
         if (scene.find_first_not_of("0123456789") == std::string::npos)
             rt.scenes().load(std::stoi(scene));
         else
@@ -101,7 +110,7 @@ struct Layout {
     }
     Rect rect(const std::string& path) const { return eventSystem().screenRect(at(path)); }
     Vec2 project(const std::string& cameraPath, Vec3 world) const {
-        return Vec2(at(cameraPath).getComponent<Camera>()->worldToScreenPoint(world, {W, H}));
+        return Vec2(at(cameraPath).getComponent<Camera>()->worldToScreenPoint(world, Vec2(screen)));
     }
 };
 
@@ -118,18 +127,24 @@ struct ScreenshotTest : ::testing::Test {
         std::filesystem::create_directories(dir);
         // The first press only takes the level's briefing away.
         std::ofstream(tap) << "0.1 press 900 200\n0.15 release\n";
+        // A player who has seen the chest offer once: it does not come up over these pictures.
+        std::filesystem::create_directories(dir / "data");
+        std::ofstream(dir / "data/prefs.json") << "{\"HasBeenShowChestPanel\": 1}\n";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     /// Runs `longshot play <args> --screenshot` in a virtual display and reads the picture.
-    Picture shoot(const std::string& args) {
+    Picture shoot(const std::string& args, glm::ivec2 size = {W, H}) {
         const auto file = dir / ("shot" + std::to_string(shots_++) + ".png");
+        const std::string screen =
+            std::to_string(std::max(size.x, W)) + "x" + std::to_string(std::max(size.y, H)) + "x24";
         // Start looking for a free display at a number of this process's own, so that tests
         // running side by side do not race for the same one.
         const std::string display = std::to_string(100 + ::getpid() % 30000);
-        const Result r = run("xvfb-run -a -n " + display + " -s '-screen 0 1280x720x24' " +
-                             LONGSHOT_BINARY + " play " + args + " --data-dir " +
-                             (dir / "data").string() + " --screenshot " + file.string());
+        const Result r = run(
+            "xvfb-run -a -n " + display + " -s '-screen 0 " + screen + "' " + LONGSHOT_BINARY +
+            " play " + args + " --screen " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+            " --data-dir " + (dir / "data").string() + " --screenshot " + file.string());
         EXPECT_EQ(r.code, 0) << r.out;
         Picture pic;
         int channels = 0;
@@ -137,8 +152,8 @@ struct ScreenshotTest : ::testing::Test {
             pic.rgb.assign(data, data + std::size_t(pic.width) * std::size_t(pic.height) * 3);
             stbi_image_free(data);
         }
-        EXPECT_EQ(pic.width, W) << r.out;
-        EXPECT_EQ(pic.height, H);
+        EXPECT_EQ(pic.width, size.x) << r.out;
+        EXPECT_EQ(pic.height, size.y);
         return pic;
     }
 
@@ -319,6 +334,112 @@ TEST_F(ScreenshotTest, ImagesAreFilledFromTheirOrigin) {
         const Rect r = layout.rect(c.path);
         EXPECT_TRUE(isColor(pic, r.min + c.filled * r.size(), Rgb(255))) << c.path;
         EXPECT_TRUE(isColor(pic, r.min + c.empty * r.size(), Rgb(0), 16)) << c.path;
+    }
+}
+
+// Scoped in level 2, whose dawn sky is bright: outside the lens the screen is black except for
+// the HUD drawn over it, at every shape of screen a phone may have.
+TEST_F(ScreenshotTest, TheScopeMaskLeavesNoWorldOutsideTheLensAtAnyAspect) {
+    for (const glm::ivec2 size : {glm::ivec2(1024, 768), glm::ivec2(1280, 800),
+                                  glm::ivec2(1560, 720), glm::ivec2(720, 1280)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        const auto hold = dir / "hold.input";
+        std::ofstream(hold) << "0.1 press " << size.x * 0.7 << ' ' << size.y * 0.3
+                            << "\n0.15 release\n1.0 press " << size.x / 2 << ' ' << size.y / 2
+                            << '\n';
+        const Picture pic = shoot("--scene 2 --frames 240 --input " + hold.string(), size);
+        const Layout layout("2", hold, 240, size);
+        ASSERT_TRUE(layout.at("Rifle/RifleHUD/ScopeOverlay").activeInHierarchy());
+        const Rect lens = layout.rect("Rifle/RifleHUD/ScopeOverlay/Lens");
+        // The HUD's own pictures and texts may sit outside the lens.
+        std::vector<Rect> hud;
+        const auto addHud = [&](const GameObject& o) {
+            if (!o.activeInHierarchy() || o.path().find("ScopeOverlay") != std::string::npos)
+                return;
+            const Rect r = layout.rect(o.path());
+            hud.push_back({r.min - Vec2(3), r.max + Vec2(3)});
+        };
+        for (const Image* i : layout.rt.findObjectsOfType<Image>()) addHud(i->gameObject());
+        for (const Text* t : layout.rt.findObjectsOfType<Text>()) addHud(t->gameObject());
+        const Vec2 c = lens.center();
+        const float ring = lens.size().x * 0.5f * 0.95f;
+        int world = 0, outside = 0;
+        for (int y = 0; y < size.y; y += 2)
+            for (int x = 0; x < size.x; x += 2) {
+                const Vec2 p(float(x) + 0.5f, float(y) + 0.5f);
+                if (glm::distance(p, c) < ring) continue;
+                if (std::any_of(hud.begin(), hud.end(), [&](const Rect& r) {
+                        return p.x >= r.min.x && p.x <= r.max.x && p.y >= r.min.y && p.y <= r.max.y;
+                    }))
+                    continue;
+                ++outside;
+                const Rgb v = pic.at(p);
+                world += std::max({v.x, v.y, v.z}) > 12;
+            }
+        EXPECT_GT(outside, size.x * size.y / 40) << "some screen lies outside the lens";
+        EXPECT_EQ(world, 0) << "pixels of the world outside the lens";
+        const Rgb sky = pic.at(c + lens.size() * Vec2(0.2f, 0.3f));
+        EXPECT_GT(std::max({sky.x, sky.y, sky.z}), 120) << "the dawn sky shows through the lens";
+    }
+}
+
+// The crosshair has a dark core and a light edge: it reads on a black night and a white wall.
+TEST_F(ScreenshotTest, TheCrosshairStandsOutOnBlackAndOnWhite) {
+    for (const int shade : {0, 1}) {
+        SCOPED_TRACE(shade ? "on white" : "on black");
+        const auto scene = dir / ("plain" + std::to_string(shade) + ".json");
+        // The level frame alone, its sky and ground all one shade.
+        const std::string rgba = shade ? "[1, 1, 1, 1]" : "[0, 0, 0, 1]";
+        std::ofstream(scene) << R"({"name": "plain", "objects": [{"include":
+            "scenes/shared/level_frame", "override": {"Environment#Environment": {"skyColor": )"
+                             << rgba << R"(, "horizonColor": )" << rgba << R"(, "groundColor": )"
+                             << rgba << "}}}]}";
+        const auto hold = dir / "hold.input";
+        std::ofstream(hold) << "0.1 press 900 200\n0.15 release\n1.0 press 640 360\n";
+        const Picture pic =
+            shoot("--scene " + scene.string() + " --frames 180 --input " + hold.string());
+        const Layout layout(scene.string(), hold, 180);
+        const Rect lens = layout.rect("Rifle/RifleHUD/ScopeOverlay");
+        const Rect glass = layout.rect("Rifle/RifleHUD/ScopeOverlay/Lens");
+        ASSERT_GT(lens.size().x, 0.f);
+        const Vec2 c = glass.center();
+        const float half = glass.size().y * 0.5f;
+        const auto luminance = [](Rgb v) { return (v.x * 3 + v.y * 6 + v.z) / 10; };
+        // Along both arms of the cross, each step across the line meets ink of the other shade.
+        int steps = 0, contrast = 0;
+        for (float d = half * 0.15f; d < half * 0.8f; d += 3.f)
+            for (const Vec2 axis : {Vec2(1, 0), Vec2(0, 1)}) {
+                const Vec2 across(axis.y, axis.x);
+                bool seen = false;
+                for (float o = -5.f; o <= 5.f; o += 1.f) {
+                    const int l = luminance(pic.at(c + axis * d + across * o));
+                    seen = seen || (shade ? l < 70 : l > 120);
+                }
+                ++steps;
+                contrast += seen;
+            }
+        EXPECT_GT(steps, 100);
+        EXPECT_EQ(contrast, steps) << "steps along the cross without a contrasting line";
+    }
+}
+
+// In the bullet-time shot of the night level the follow camera shows the level's dark sky.
+TEST_F(ScreenshotTest, TheFollowCameraShowsTheNightLevelsOwnSky) {
+    const std::string script = std::string(LONGSHOT_SOURCE_DIR) + "/tests/levels/level17.input";
+    const int frames = 1530;  // half a second of real time after the last shot
+    const Picture pic =
+        shoot("--scene 17 --frames " + std::to_string(frames) + " --input " + script);
+    const Layout layout("17", script, frames);
+    ASSERT_FALSE(layout.at("Rifle/Main Camera").activeInHierarchy()) << "in bullet time";
+    const Environment* night = Environment::current();
+    ASSERT_NE(night, nullptr);
+    const Rgb zenith = bytes(night->skyColor), horizon = bytes(night->horizonColor);
+    for (const Vec2 p : {Vec2(640, 600), Vec2(300, 560), Vec2(980, 560)}) {
+        const Rgb v = pic.at(p);
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(v, glm::min(zenith, horizon) - 6)) &&
+                    glm::all(glm::lessThanEqual(v, glm::max(zenith, horizon) + 6)))
+            << "(" << v.x << ", " << v.y << ", " << v.z << ") at " << p.x << ", " << p.y
+            << " is not between the night's zenith and horizon";
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "engine/backend/detail/Font.h"
 #include "engine/backend/detail/TextLayout.h"
@@ -20,7 +23,7 @@ TEST(Utf8, DecodesCodePointsAndReplacesBrokenBytes) {
         {"a\xFF"
          "b",
          U"a\uFFFDb"},
-        {"\xE8\xBF", U"\uFFFD\uFFFD"},            // cut short
+        {"\xE8\xBF", U"\uFFFD"},                  // cut short: one replacement, as Unicode advises
         {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong '/'
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
     };
@@ -51,12 +54,146 @@ using Lines = std::vector<std::u32string>;
 TEST(TextLayout, BreaksAtSpacesBetweenCjkCharactersAndAtNewlines) {
     EXPECT_EQ(lines(U"aaa bbb ccc", 65.f), (Lines{U"aaa", U"bbb", U"ccc"}));
     EXPECT_EQ(lines(U"aaa bbb", 70.f), (Lines{U"aaa bbb"}));
-    EXPECT_EQ(lines(U"一二三四五六七", 55.f), (Lines{U"一二三四五", U"六七"}));
+    EXPECT_EQ(lines(U"一二三四五六七八", 55.f), (Lines{U"一二三四五", U"六七八"}));
     EXPECT_EQ(lines(U"一二三四。五", 45.f), (Lines{U"一二三", U"四。五"}))
         << "closing punctuation never starts a line";
+    EXPECT_EQ(lines(U"一二三（四五", 45.f), (Lines{U"一二三", U"（四五"}))
+        << "opening punctuation never ends a line";
+    EXPECT_EQ(lines(U"一二三四五六七", 55.f), (Lines{U"一二三四", U"五六七"}))
+        << "no last line of one or two characters when an even break exists";
+    EXPECT_EQ(lines(U"一二三四五六", 55.f), (Lines{U"一二三", U"四五六"}));
+    EXPECT_EQ(lines(U"一二三四五六七八九十百", 55.f), (Lines{U"一二三四", U"五六七八", U"九十百"}));
     EXPECT_EQ(lines(U"abcdefgh", 35.f), (Lines{U"abc", U"def", U"gh"})) << "a long word is cut";
     EXPECT_EQ(lines(U"ab\ncd", 100.f), (Lines{U"ab", U"cd"}));
     EXPECT_EQ(lines(U"x", 1.f), (Lines{U"x"})) << "a glyph wider than the rect still shows";
+}
+
+TEST(TextLayout, ChineseLinesKeepPunctuationWithItsWordsAndEndOnMoreThanTwoCharacters) {
+    const struct {
+        std::u32string text;
+        float width;
+        Lines expected;
+        const char* why;
+    } cases[] = {
+        {U"一二三四，五六", 45.f, {U"一二三", U"四，五六"}, "a comma never starts a line"},
+        {U"一二三。」四五六",
+         45.f,
+         {U"一二", U"三。」", U"四五六"},
+         "nor does a run of closing marks"},
+        {U"一二三「四五」", 45.f, {U"一二三", U"「四五」"}, "an opening mark never ends a line"},
+        {U"一二（三）四五六",
+         45.f,
+         {U"一二", U"（三）", U"四五六"},
+         "brackets stay with their text"},
+        {U"一二三四五六七", 55.f, {U"一二三四", U"五六七"}, "a last line of two takes one more"},
+        {U"一二三四五六", 55.f, {U"一二三", U"四五六"}, "a last line of one takes two more"},
+        {U"一二三四五。", 65.f, {U"一二三四五。"}, "one line that fits is left alone"},
+        {U"一二三四五。", 55.f, {U"一二三四", U"五。"}, "no balanced break: the short line stays"},
+        {U"一二三四五六，七八。",
+         75.f,
+         {U"一二三四五", U"六，七八。"},
+         "punctuation is not counted as a character"},
+        {U"一二三四五六七八九十", 55.f, {U"一二三四五", U"六七八九十"}, "no orphan, no change"},
+        {U"ab cdefghij", 65.f, {U"ab", U"cdef", U"ghij"}, "a word cut anyway is cut evenly"},
+        {U"aaa bbbb cc", 85.f, {U"aaa", U"bbbb cc"}, "no word is cut to even the lines"},
+        {U"第1关：击败3名敌人", 55.f, {U"第1关：击", U"败3名敌人"}, "digits break like the text"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lines(c.text, c.width), c.expected) << c.why;
+}
+
+TEST(TextLayout, BreakOpportunitiesFollowUnicodesLineBreakingTest) {
+    // Unicode's own test cases, from the unicode-data package.
+    std::ifstream file("/usr/share/unicode/auxiliary/LineBreakTest.txt");
+    ASSERT_TRUE(file) << "install unicode-data";
+    int cases = 0;
+    std::vector<std::string> differ;
+    for (std::string line; std::getline(file, line);) {
+        line = line.substr(0, line.find('#'));
+        std::u32string text;
+        std::string codes;           // the code points in hex, as the file writes them
+        std::vector<bool> expected;  // a break before each code point and at the end
+        std::istringstream in(line);
+        for (std::string token; in >> token;) {
+            if (token == "\xC3\xB7" || token == "\xC3\x97") {
+                expected.push_back(token == "\xC3\xB7");
+            } else {
+                text.push_back(char32_t(std::stoul(token, nullptr, 16)));
+                codes += (codes.empty() ? "" : " ") + token;
+            }
+        }
+        if (text.empty()) continue;
+        ++cases;
+        ASSERT_EQ(expected.size(), text.size() + 1) << line;
+        const std::vector<Break> breaks = lineBreaks(text);
+        bool same = true;
+        for (std::size_t i = 1; i < expected.size(); ++i)
+            same = same && (breaks[i] != Break::No) == expected[i];
+        if (!same) differ.push_back(codes);
+    }
+    EXPECT_GT(cases, 7000);
+    // Where ICU tailors the default rules, as UAX #14 allows: it keeps a hyphen with the
+    // letter after it ("e-mail") and a full stop or comma with the digit after it ("a.2", ",0").
+    // Chinese UI text loses nothing by either.
+    const std::set<std::string> tailored = {
+        "002D 0023",
+        "002D 0308 0023",
+        "002D 00A7",
+        "002D 0308 00A7",
+        "002D 50005",
+        "002D 0308 50005",
+        "002D 0E01",
+        "002D 0308 0E01",
+        "002C 0030",
+        "002C 0308 0030",
+        "0065 0071 0075 0061 006C 0073 0020 002E 0033 0035 0020 0063 0065 006E 0074 0073",
+        "0061 002E 0032 0020",
+        "0061 002E 0032 0020 0915",
+        "0061 002E 0032 0020 672C",
+        "0061 002E 0032 3000 672C",
+        "0061 002E 0032 3000 307E",
+        "0061 002E 0032 3000 0033",
+        "0041 002E 0031 0020 BABB",
+        "BD24 C5B4 002E 0020 0041 002E 0032 0020 BCFC",
+        "BD10 C694 002E 0020 0041 002E 0033 0020 BABB",
+        "C694 002E 0020 0041 002E 0034 0020 BABB",
+        "0061 002E 0032 3000 300C",
+    };
+    for (const std::string& d : differ)
+        EXPECT_TRUE(tailored.count(d)) << "not as Unicode's test says: " << d;
+}
+
+TEST(TextShaping, TheFontsOwnAdvancesAndKerningPlaceTheGlyphs) {
+    std::string error;
+    auto latin = Font::find("DejaVu Sans", U'A', error);
+    ASSERT_TRUE(latin) << error;
+    const auto width = [&](std::u32string_view s) {
+        float w = 0.f;
+        for (const ShapedGlyph& g : latin->shape(s, 48)) w += g.advance;
+        return w;
+    };
+    EXPECT_LT(width(U"AV"), width(U"A") + width(U"V") - 1.f) << "the pair is kerned";
+
+    auto cjk = Font::find("sans-serif:lang=zh-cn", U'中', error);
+    ASSERT_TRUE(cjk) << error;
+    const auto glyphs = cjk->shape(U"第12关", 48);
+    ASSERT_EQ(glyphs.size(), 4u);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        EXPECT_EQ(glyphs[i].cluster, i);
+        EXPECT_NE(glyphs[i].glyph, 0u) << "the face draws every character";
+    }
+    EXPECT_NEAR(glyphs[0].advance, 48.f, 6.f) << "CJK glyphs are about square";
+    EXPECT_LT(glyphs[1].advance, glyphs[0].advance * 0.75f) << "digits are narrower";
+    EXPECT_EQ(cjk->render(U'第', 48).coverage, cjk->renderGlyph(glyphs[0].glyph, 48).coverage);
+
+    // Laid out with the shaper, a line's pens advance by the shaped advances.
+    const Shaper shape = [&](std::u32string_view s) { return cjk->shape(s, 48); };
+    const auto placed = layoutText(U"第12关", shape, cjk->lineMetrics(48),
+                                   {{0.f, 0.f}, {1000.f, 100.f}}, TextAlignment::UpperLeft);
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed[2].code, U'2');
+    EXPECT_EQ(placed[2].glyph, glyphs[2].glyph);
+    EXPECT_NEAR(placed[3].pen.x - placed[0].pen.x,
+                glyphs[0].advance + glyphs[1].advance + glyphs[2].advance, 1.5f);
 }
 
 TEST(TextLayout, PlacesTheBlockAsTheAlignmentSays) {
@@ -95,7 +232,6 @@ TEST(Font, FontconfigGivesAFaceThatDrawsChineseGlyphs) {
     int solid = 0;
     for (std::uint8_t c : a.coverage) solid += c > 200;
     EXPECT_GT(solid, 50);
-    EXPECT_NEAR(font->advance(U'远', 48), 48.f, 6.f) << "CJK glyphs are about square";
 }
 
 TEST(Font, AProbeNoFontHasIsReportedWithItsCodePoint) {

@@ -20,6 +20,9 @@ struct Outcome : ::testing::Test {
         w.step();
     }
     bool shown(const std::string& path) { return w.at(path).activeSelf(); }
+    std::string text(const std::string& path) {
+        return w.at(path).getComponent<engine::Text>()->text;
+    }
     /// What a kill does: the enemy's object goes and the kill is counted.
     void kill() {
         enemy->setActive(false);
@@ -99,6 +102,26 @@ TEST_F(Outcome, TwoInnocentsHitInDifferentFramesLoseTwice) {
     w.advance(2);
     const auto clips = w.clips();
     EXPECT_EQ(std::count(clips.begin(), clips.end(), "lost"), 2);
+}
+
+TEST_F(Outcome, TheGameOverPanelSaysWhyTheLevelWasLost) {
+    innocent::isinnokill = true;
+    ASSERT_GT(secondsUntilShown("Canvas/GameOver"), 0);
+    EXPECT_EQ(text("Canvas/GameOver/Reason"), bulletcounter::kInnocentHit);
+}
+
+TEST_F(Outcome, TheGameOverPanelSaysTheBulletsRanOut) {
+    bulletcounter::ammoAmount = 0;
+    ASSERT_GT(secondsUntilShown("Canvas/GameOver"), 0);
+    EXPECT_EQ(text("Canvas/GameOver/Reason"), bulletcounter::kOutOfAmmo);
+}
+
+TEST_F(Outcome, TheWinPanelSaysHowManyBulletsOfHowManyTheLevelTook) {
+    bulletcounter::ammoAmount -= 3;
+    w.at("Level").getComponent<bulletcounter>()->AddAmmoAmount();  // the chest's two
+    kill();
+    ASSERT_GT(secondsUntilShown("Canvas/Win"), 0);
+    EXPECT_EQ(text("Canvas/Win/BulletsUsed"), "用了 3 发子弹，共 10 发");
 }
 
 TEST_F(Outcome, CountTextsFollowShotsAndKillsAndTheChestRewardAddsTwo) {

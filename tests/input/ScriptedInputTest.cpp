@@ -69,20 +69,19 @@ TEST_F(ScriptedInputTest, ScriptRunsOnRealTimeWhileGameTimeStands) {
 
 TEST_F(ScriptedInputTest, LoadPlaysAFileOrNamesTheBadLine) {
     write("# aim and fire\n0.2 press 10 20\n0.4 release\n");
-    EXPECT_EQ(drive.load(file), std::nullopt);
+    std::string error;
+    EXPECT_TRUE(drive.load(file, error)) << error;
     w.step(6);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"3:down 10,20", "5:up"}));
 
     write("0.2 press 10 20\n0.3 prss 1 2\n");
-    const auto error = drive.load(file);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, file.string() +
-                          ":2: unknown action \"prss\" (expected press, move, release or click)");
+    ASSERT_FALSE(drive.load(file, error));
+    EXPECT_EQ(error, file.string() +
+                         ":2: unknown action \"prss\" (expected press, move, release or click)");
     EXPECT_EQ(drive.pendingActions(), 0u) << "a bad script plays nothing";
 
-    const auto missing = drive.load(file.string() + ".none");
-    ASSERT_TRUE(missing.has_value());
-    EXPECT_EQ(*missing, file.string() + ".none: cannot be read");
+    ASSERT_FALSE(drive.load(file.string() + ".none", error));
+    EXPECT_EQ(error, file.string() + ".none: cannot be read");
 }
 
 TEST_F(ScriptedInputTest, ClickPressesAtTheResolvedPointAndReleasesTheNextFrame) {

@@ -9,6 +9,7 @@
 #include "engine/content/Content.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/detail/NavMeshCache.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -279,3 +280,55 @@ TEST(NavigationScene, TheMeshIsBuiltWhenASceneLoadsFromItsMarkedSources) {
 }
 
 }  // namespace
+
+// A level loaded again reuses its mesh; a level that never asks for one never builds one.
+TEST(NavigationScene, AMeshIsBuiltOnlyWhenNeededAndOnceForTheSameGeometry) {
+    test::ContentFolder folder("nav-once");
+    folder.write("build.json",
+                 R"({ "scenes": ["scenes/walk.json", "scenes/still.json", "scenes/asked.json"] })");
+    const std::string ground = R"({ "name": "Ground", "position": [0, -0.5, 0],
+        "components": [ { "type": "BoxCollider", "size": [%, 1, %] } ] })";
+    const auto groundOf = [&](const std::string& side) {
+        std::string g = ground;
+        for (std::size_t at; (at = g.find('%')) != std::string::npos;) g.replace(at, 1, side);
+        return g;
+    };
+    folder.write("scenes/walk.json", R"({ "name": "walk", "objects": [ )" + groundOf("21") +
+                                         R"(, { "name": "Guard", "position": [-5, 0, 0],
+        "components": [ { "type": "NavMeshAgent" } ] } ] })");
+    folder.write("scenes/still.json",
+                 R"({ "name": "still", "objects": [ )" + groundOf("22") + " ] }");
+    folder.write("scenes/asked.json",
+                 R"({ "name": "asked", "objects": [ )" + groundOf("23") + " ] }");
+    auto& cache = detail::navMeshCache();
+    cache.clear();
+    test::World w(folder.dir());
+    ASSERT_TRUE(content().attach());
+    const auto loadAndStep = [&](int index) {
+        EXPECT_TRUE(w.rt().scenes().load(index));
+        w.step(3);
+    };
+    const std::size_t before = cache.builds();
+    loadAndStep(0);
+    EXPECT_EQ(cache.builds(), before + 1) << "a scene with an agent gets its mesh at once";
+    auto* guard = w.rt().findPath("Guard")->getComponent<NavMeshAgent>();
+    EXPECT_TRUE(guard->isOnNavMesh());
+    loadAndStep(1);
+    EXPECT_EQ(cache.builds(), before + 1) << "nothing asked for the mesh of a scene without agents";
+    loadAndStep(0);
+    EXPECT_EQ(cache.builds(), before + 1) << "the first scene's mesh was kept";
+    EXPECT_TRUE(w.rt().findPath("Guard")->getComponent<NavMeshAgent>()->isOnNavMesh());
+    loadAndStep(2);
+    EXPECT_EQ(cache.builds(), before + 1);
+    EXPECT_TRUE(navMesh().samplePosition({11, 0, 11}, 0.5f).found)
+        << "a query makes the mesh of the scene as it was loaded";
+    EXPECT_EQ(cache.builds(), before + 2);
+    {
+        test::World again(folder.dir());
+        ASSERT_TRUE(content().attach());
+        EXPECT_TRUE(again.rt().scenes().load(0));
+        again.step(3);
+        EXPECT_EQ(cache.builds(), before + 2) << "a later runtime reuses it too";
+        EXPECT_TRUE(again.rt().findPath("Guard")->getComponent<NavMeshAgent>()->isOnNavMesh());
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "tests/rifle/RifleWorld.h"
 
 namespace {
@@ -71,6 +73,31 @@ TEST(Aiming, APressOverAButtonDoesNotAim) {
     w.step();
     EXPECT_FALSE(CameraRotation::isShoot);
     EXPECT_EQ(w.gun().countnum, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// "Release to fire" belongs to the scope: it shows while scoped, sits outside the lens's centre
+// where a target would be, and goes with the scope at the release, while the bullet panel stays
+// its 0.3 s.
+TEST(Aiming, TheReleaseHintShowsWithTheScopeAwayFromTheCrosshairAndGoesAtTheShot) {
+    test::RifleWorld w;
+    const std::string hint = "Rifle/RifleHUD/ScopeOverlay/Lens/ReleaseHint";
+    w.press();
+    w.step(2);
+    ASSERT_TRUE(w.at(hint).activeInHierarchy());
+    EXPECT_EQ(w.at(hint).getComponent<engine::Text>()->text, "松开手指射击");
+    const engine::Rect lens =
+        engine::eventSystem().screenRect(w.at("Rifle/RifleHUD/ScopeOverlay/Lens"));
+    const engine::Rect text = engine::eventSystem().screenRect(w.at(hint));
+    EXPECT_GT(text.min.y - lens.center().y, lens.size().y * 0.25f) << "well above the crosshair";
+    EXPECT_LT(text.max.y, lens.max.y);
+    w.input().release();
+    w.step();
+    EXPECT_FALSE(w.at(hint).activeInHierarchy()) << "gone at the release";
+    EXPECT_TRUE(w.at("Rifle/RifleHUD/BulletPanel").activeSelf()) << "the panel keeps its 0.3 s";
 }
 
 }  // namespace

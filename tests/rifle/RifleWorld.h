@@ -11,6 +11,8 @@ namespace test {
 
 struct RifleWorld : FlowWorld {
     explicit RifleWorld(int enemies = 2) {
+        // A player who has seen the chest offer once: it does not come up over these shots.
+        rt().store().setInt("HasBeenShowChestPanel", 1);
         enter(2);
         tap();
         at("Guard").setActive(false);  // stand-ins far off take the level's own guard's place

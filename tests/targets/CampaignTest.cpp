@@ -64,9 +64,9 @@ KillCameraRun playWinningScript(int index) {
     w.rt().trace().open(&trace);
     char name[32];
     std::snprintf(name, sizeof name, "tests/levels/level%02d.input", index);
-    if (auto error =
-            engine::scriptedInput().load(std::filesystem::path(LONGSHOT_SOURCE_DIR) / name))
-        throw std::runtime_error(*error);
+    if (std::string error;
+        !engine::scriptedInput().load(std::filesystem::path(LONGSHOT_SOURCE_DIR) / name, error))
+        throw std::runtime_error(error);
     w.rt().scenes().load(index);
     w.step();
     Gun* gun = w.rt().findObjectOfType<Gun>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/content/Content.h"
+#include "engine/physics/Ragdoll.h"
 #include "game/targets/Enemey.h"
 #include "game/targets/idleenemey.h"
 #include "tests/targets/TargetWorld.h"
@@ -78,6 +80,69 @@ TEST_F(Enemies, KillingAnInactiveEnemyAgainRepeatsTheKill) {
     EXPECT_EQ(enemeymoniter::enemiesLeft, before - 2);
     const auto clips = w.clips();
     EXPECT_EQ(std::count(clips.begin(), clips.end(), "impact"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+engine::GameObject* rootNamed(test::TargetWorld& w, const std::string& name) {
+    for (auto* o : w.rt().roots())
+        if (o->name() == name) return o;
+    return nullptr;
+}
+
+engine::Vec3 partOf(engine::GameObject& ragdoll, const std::string& name) {
+    return ragdoll.transform().find(name)->position();
+}
+
+TEST_F(Enemies, EveryLethalHitLeavesARagdollInTheEnemysPoseThrownTheWayTheHitCame) {
+    const struct {
+        const char* what;
+        bool head;
+    } cases[] = {{"body shot", false}, {"head shot", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TargetWorld world;
+        engine::GameObject& enemy = world.place("prefabs/enemy_standing", {0, 0, 20},
+                                                engine::lookRotation({0, 0, -1}));
+        world.step();
+        const float y = c.head ? 1.72f : 1.0f;
+        world.fire({0, y, 10}, {0, y, 20});
+        world.advance(0.2);
+        ASSERT_FALSE(enemy.activeSelf());
+        engine::GameObject* ragdoll = rootNamed(world, "EnemyRagdoll");
+        ASSERT_NE(ragdoll, nullptr);
+        EXPECT_EQ(world.count("EnemyRagdoll"), 1);
+        EXPECT_NE(ragdoll->tag(), "Enemey") << "a body is no enemy to count";
+        world.advance(1.5);
+        EXPECT_GT(partOf(*ragdoll, "HeadModel").z, 20.3f) << "thrown away from the shooter";
+        EXPECT_LT(partOf(*ragdoll, "HeadModel").y, 0.6f) << "lying down";
+    }
+}
+
+TEST_F(Enemies, AnExplosionKillsWithoutARagdoll) {
+    w.place("prefabs/barrel", {1, 0, 20});
+    w.step();
+    w.fire({1, 0.6f, 10}, {1, 0.6f, 20});
+    w.advance(0.3);
+    EXPECT_FALSE(guard->activeSelf());
+    EXPECT_EQ(w.count("EnemyRagdoll"), 0);
+}
+
+TEST_F(Enemies, TheRagdollStartsInThePoseOfThePersonItReplaces) {
+    engine::GameObject& arm = guard->transform().find("Hips/Torso/UpperArmL")->gameObject();
+    arm.transform().setLocalRotation(engine::euler({-120, 0, -30}));
+    const engine::Quat pose = arm.transform().rotation();
+    const Vec3 elbow = guard->transform().find("Hips/Torso/UpperArmL/LowerArmL")->position();
+    engine::GameObject* tpl = engine::content().prefab("prefabs/ragdoll_enemy");
+    ASSERT_NE(tpl, nullptr);
+    engine::GameObject& copy = w.rt().instantiate(*tpl, guard->transform().position(),
+                                                  guard->transform().rotation());
+    copy.getComponent<engine::Ragdoll>()->matchPose(*guard);
+    const engine::Transform& part = *copy.transform().find("UpperArmL");
+    EXPECT_GT(std::abs(glm::dot(part.rotation(), pose)), 0.9999f);
+    EXPECT_LT(glm::distance(copy.transform().find("LowerArmL")->position(), elbow), 1e-4f);
 }
 
 }  // namespace

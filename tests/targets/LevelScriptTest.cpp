@@ -27,7 +27,10 @@ TEST(LevelScripts, TheBotWinsEveryLevelWithAtMostSixOfItsEightBullets) {
         ++levels;
         std::smatch shots;
         const std::string verdict = m[2];
-        ASSERT_TRUE(std::regex_match(verdict, shots, std::regex(R"(won with (\d) shots?)"))) << l;
+        ASSERT_TRUE(std::regex_match(
+            verdict, shots,
+            std::regex(R"(won with (\d) shots? fired(, the chest opened \(\+2 bullets\))?)")))
+            << l;
         EXPECT_LE(std::stoi(shots[1]), 6) << l;
     }
     EXPECT_EQ(levels, 25) << out;

@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     app::installAll(rt, content);
     rt.random().setSeed(1);
     if (!rt.service<engine::Content>()->attach()) return 1;
-    if (auto error = engine::scriptedInput().load(argv[2])) {
-        std::cerr << *error << '\n';
+    if (std::string error; !engine::scriptedInput().load(argv[2], error)) {
+        std::cerr << error << '\n';
         return 1;
     }
     rt.scenes().load(level);

@@ -43,9 +43,12 @@ class Font {
     bool hasGlyph(char32_t code) const;
     /// Ascent and line height at `pixelSize`.
     LineMetrics lineMetrics(int pixelSize);
-    /// Horizontal advance of `code` at `pixelSize`.
-    float advance(char32_t code, int pixelSize);
-    /// Rasterises `code` at `pixelSize`.
+    /// `text` shaped by HarfBuzz at `pixelSize`: the face's glyphs with its advances, kerning
+    /// and marks, in visual order.
+    std::vector<ShapedGlyph> shape(std::u32string_view text, int pixelSize);
+    /// Rasterises glyph `glyph` of the face at `pixelSize`.
+    GlyphBitmap renderGlyph(std::uint32_t glyph, int pixelSize);
+    /// Rasterises the face's glyph for `code` at `pixelSize`.
     GlyphBitmap render(char32_t code, int pixelSize);
 
   private:
@@ -54,7 +57,8 @@ class Font {
     void setSize(int pixelSize);
 
     std::shared_ptr<Library> library_;
-    void* face_;  // FT_Face; kept opaque so that FreeType's headers stay in Font.cpp
+    void* face_;              // FT_Face; kept opaque so that FreeType's headers stay in Font.cpp
+    void* shaper_ = nullptr;  // hb_font_t over the face, made at the first shaping
     std::filesystem::path file_;
     int size_ = 0;
 };

@@ -5,7 +5,7 @@
 
 #include "engine/backend/detail/Font.h"
 #include "engine/backend/detail/Gl.h"
-#include "engine/backend/detail/ShelfPacker.h"
+#include "engine/backend/detail/RectPacker.h"
 
 namespace engine {
 
@@ -26,26 +26,25 @@ class GlyphCache {
     /// An empty atlas for `font`, which must outlive the cache.
     explicit GlyphCache(Font& font);
 
-    /// Horizontal advance of `code` at `pixelSize`.
-    float advance(char32_t code, int pixelSize);
+    /// `text` shaped with the font at `pixelSize`.
+    std::vector<ShapedGlyph> shape(std::u32string_view text, int pixelSize);
     /// Ascent and line height at `pixelSize`.
     LineMetrics lineMetrics(int pixelSize);
     /// The glyph in the atlas; null when the atlas is full: draw what uses it, `clear()` and
     /// ask again.
-    const AtlasGlyph* glyph(char32_t code, int pixelSize);
+    const AtlasGlyph* glyph(std::uint32_t glyph, int pixelSize);
     /// Empties the atlas.
     void clear();
     GLuint texture() const { return texture_.id(); }
 
   private:
-    using Key = std::pair<int, char32_t>;
+    using Key = std::pair<int, std::uint32_t>;  // pixel size, the face's glyph
     static constexpr int kSize = 2048;
 
     Font& font_;
     gl::Texture texture_;
-    ShelfPacker packer_{kSize, kSize};
+    RectPacker packer_{kSize, kSize};
     std::map<Key, AtlasGlyph> glyphs_;
-    std::map<Key, float> advances_;
     std::map<int, LineMetrics> metrics_;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/backend/detail/Shaders.h"
 #include "engine/backend/detail/TextureCache.h"
 #include "engine/math/Math.h"
+#include "engine/media/MeshRenderer.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ class Runtime;
 
 /// Draws what the runtime's cameras see, lowest depth first, each over the last: the sky or
 /// the camera's background, lit meshes with fog, then sprites, trails and particle bursts.
+/// The sky, fog and light come from the scene's environment.
 class SceneRenderer {
   public:
     /// Uploads the built-in meshes; the arguments must outlive the renderer.
@@ -21,8 +23,8 @@ class SceneRenderer {
 
     /// Draws every enabled camera of `runtime` into the bound framebuffer of `size` pixels.
     void draw(Runtime& runtime, glm::ivec2 size);
-    /// The light and air of the scene.
-    Atmosphere& atmosphere() { return atmosphere_; }
+    /// The light and air of the last frame drawn, from the scene's environment.
+    const Atmosphere& atmosphere() const { return atmosphere_; }
 
   private:
     struct GpuMesh {
@@ -36,6 +38,8 @@ class SceneRenderer {
     void drawCamera(Runtime& runtime, const Camera& camera, glm::ivec2 size);
     void drawSky(const View& view);
     void drawMeshes(Runtime& runtime, const View& view);
+    /// Binds the lit program of `surface` with the view's and the atmosphere's values.
+    void useLit(const View& view, MeshSurface surface);
     void drawSprites(Runtime& runtime, const View& view);
     void drawEffects(Runtime& runtime, const View& view);
     /// Unlit, fogged, alpha-blended drawing that tests depth but does not write it.

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ struct Atmosphere {
     Vec3 ground{0.40f, 0.40f, 0.38f};
     /// Exponential-squared fog: visibility falls to 1/e at 1/density units.
     float fogDensity = 0.008f;
+    /// Share of facade windows that shine (night), 0 to 1.
+    float windowLights = 0.f;
 };
 
 /// The compiled programs of the renderer and where their inputs are.
@@ -28,8 +31,11 @@ struct Shaders {
     struct Lit {
         gl::Program program;
         GLint model, normalMatrix, viewProj, color, eye, sunDirection, sunColor, skyAmbient,
-            groundAmbient, fogColor, fogDensity;
-    } lit;
+            groundAmbient, fogColor, fogDensity, scale, windowLights;
+    };
+    /// One lit program per mesh surface, in the order of `MeshSurface`; the plain one first.
+    std::array<Lit, 4> lits;
+    const Lit& lit() const { return lits[0]; }
     struct Unlit {
         gl::Program program;
         GLint viewProj, eye, fogColor, fogDensity, texture;

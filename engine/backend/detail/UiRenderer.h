@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/backend/detail/GlyphCache.h"
 #include "engine/backend/detail/Shaders.h"
 #include "engine/backend/detail/TextureCache.h"
+#include "engine/platform/desktop/DesktopHost.h"
 #include "engine/ui/RectLayout.h"
 
 namespace engine {
@@ -27,10 +29,15 @@ class UiRenderer {
 
     /// Draws the canvases of `runtime` into the bound framebuffer of `size` pixels.
     void draw(Runtime& runtime, glm::ivec2 size);
+    /// Draws the desktop host's panels, bottom to top, over what is drawn already.
+    void drawOverlay(const std::vector<OverlayShape>& shapes, glm::ivec2 size);
     /// The font texts are drawn with, or null.
     Font* font() const { return font_.get(); }
 
   private:
+    void begin(glm::ivec2 size);
+    void drawString(const std::u32string& codes, int pixelSize, const Rect& rect,
+                    TextAlignment alignment, Color color);
     void drawObject(const GameObject& object, const RectSpace& space);
     void drawImage(const Image& image, const Rect& rect);
     void drawText(const Text& text, const RectSpace& space);
@@ -40,6 +47,8 @@ class UiRenderer {
     TextureCache& textures_;
     std::unique_ptr<Font> font_;
     std::unique_ptr<GlyphCache> glyphs_;
+    /// The screen rect drawing is clipped to inside a masked object.
+    std::optional<Rect> clip_;
 };
 
 }  // namespace engine

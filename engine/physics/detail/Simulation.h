@@ -17,6 +17,7 @@
 namespace engine {
 class CharacterMover;
 class Collider;
+class Joint;
 class Rigidbody;
 class Runtime;
 class Transform;
@@ -33,16 +34,19 @@ enum Group : int {
     kStaticTrigger = 1 << 3,
     kBodyTrigger = 1 << 4,
     kAnyGroup = (1 << 5) - 1,
+    kRagdollSolid = 1 << 5,  // outside kAnyGroup: what asks for any group never meets it
 };
 
 /// The groups that `group` pairs with.
 int maskOf(int group);
 
 struct BodyEntry;
+struct JointEntry;
 
 /// What a Bullet object stands for (its user pointer): a collider or a body.
 struct Owner {
     bool isBody = false;
+    std::uint64_t movedAt = 0;  // the trigger scan before which its Bullet object last moved
 };
 
 struct ColliderEntry final : Owner {
@@ -78,6 +82,7 @@ struct BodyEntry final : Owner {
     bool inWorld = false;
     bool kinematic = false;
     bool excluded = false;
+    bool ragdoll = false;    // on the ragdoll layer: no sweeps against triggers
     bool fresh = true;       // no pose of a previous step to sweep from
     bool sweepNext = false;  // the next change of its transform is a travel, not a jump
     PoseWatch watch;
@@ -101,11 +106,15 @@ class Simulation {
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
     void bodyChanged(Rigidbody& rb);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
     /// The next move of this body's transform travels (is swept) instead of jumping.
     void markTravel(BodyEntry& b) { b.sweepNext = true; }
 
     /// Brings Bullet up to date with the components and transforms.
     void sync();
+    /// The broadphase filter: the groups' masks, and never two parts of one body.
+    static bool mayPair(const btBroadphaseProxy* a, const btBroadphaseProxy* b);
     /// One fixed step: sync, simulate, write back, then trigger entries in time-of-impact order.
     void step(float dt);
 
@@ -121,6 +130,7 @@ class Simulation {
     void setGravity(Vec3 g);
     std::size_t bodiesInWorld() const;
     std::size_t collidersInWorld() const;
+    std::size_t jointsInWorld() const;
 
   private:
     struct Touch {
@@ -143,11 +153,17 @@ class Simulation {
     void syncBodyPose(BodyEntry& b);
     btTransform bodyPose(const BodyEntry& b) const;
     void wakeBodiesIn(const btVector3& lo, const btVector3& hi);
+    /// Takes out every constraint that holds `b`, before its Bullet body leaves the world.
+    void dropJoints(const BodyEntry& b);
+    /// Makes the constraints whose two bodies are both in the world.
+    void buildJoints();
     /// Logs `problem` once per collider (not "", nor twice). `leftOut`: the collider stays out.
     void reportCollider(Collider& c, const std::string& problem, bool leftOut = true);
 
     // the step (SimulationStep.cpp)
     void applyForces(float dt);
+    /// Notes that `o` moved since the last trigger scan.
+    void moved(Owner& o) { o.movedAt = scans_ + 1; }
     void writeBack();
     void scanTriggerPairs();
     void sweepMovedBodies();
@@ -177,14 +193,27 @@ class Simulation {
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::vector<std::unique_ptr<JointEntry>> joints_;
     std::unordered_map<std::uint32_t, ColliderEntry*> byId_;
     std::uint32_t nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
     bool triggersAdded_ = false;  // a trigger joined since the last step
     bool syncing_ = false;
+    // Set while the step syncs: Bullet's own step refreshes the bounds of the bodies it moves.
+    bool stepping_ = false;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
     // A sync with nothing registered, changed or moved since the last one has nothing to do.
     bool dirty_ = true;
     std::uint64_t seenChanges_ = 0;
+
+    // A trigger pair whose two sides kept still since the last scan overlaps as it did then.
+    struct ScannedPair {
+        std::uint64_t proxies;       // the pair's two broadphase proxies, by their unique ids
+        std::uint32_t first, count;  // its touches in scannedTouches_
+    };
+    std::uint64_t scans_ = 0;
+    std::vector<ScannedPair> scanned_, scanning_;  // by proxies: the last scan's, this one's
+    std::vector<Touch> scannedTouches_, scanningTouches_;
 
     std::vector<std::uint64_t> overlapping_;  // collider pairs overlapping after the last step
     std::vector<Touch> touching_;             // this step's overlaps, with their depth

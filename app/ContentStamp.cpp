@@ -1,0 +1,115 @@
+#include "app/ContentStamp.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+// Keys of the last few content folders and builds checked: enough for a copy or two.
+constexpr std::size_t kKept = 16;
+
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    void add(const std::string& s) { add(s.data(), s.size() + 1); }
+    template <class T>
+    void addValue(T v) {
+        add(&v, sizeof v);
+    }
+};
+
+void addFile(Fnv& f, const std::filesystem::path& file, const std::string& name) {
+    std::error_code ec;
+    f.add(name);
+    f.addValue(std::uint64_t(std::filesystem::file_size(file, ec)));
+    f.addValue(std::filesystem::last_write_time(file, ec).time_since_epoch().count());
+    // What the check reads, by its bytes too: an edit within the clock's resolution counts.
+    if (file.extension() == ".json") {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        f.addValue(std::hash<std::string_view>{}(bytes));
+    }
+}
+
+std::filesystem::path self() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec);
+}
+
+std::vector<std::string> readKeys(const std::filesystem::path& file) {
+    std::vector<std::string> keys;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) keys.push_back(line);
+    return keys;
+}
+
+}  // namespace
+
+std::string contentKey(const std::filesystem::path& content,
+                       const std::filesystem::path& sceneFile) {
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(content, ec);
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    Fnv f;
+    f.add(root.string());
+    for (const auto& file : files) addFile(f, file, file.lexically_relative(root).string());
+    if (!sceneFile.empty()) addFile(f, std::filesystem::absolute(sceneFile), "/scene");
+    // A new build may check differently.
+    addFile(f, self(), "/program");
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(f.h));
+    return hex;
+}
+
+ContentStamp::ContentStamp() : file_(self().parent_path() / "longshot.validated") {}
+
+bool ContentStamp::holds(const std::string& key) const {
+    const auto keys = readKeys(file_);
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool ContentStamp::add(const std::string& key) const {
+    std::vector<std::string> keys = readKeys(file_);
+    std::erase(keys, key);
+    keys.push_back(key);
+    if (keys.size() > kKept) keys.erase(keys.begin(), keys.end() - std::ptrdiff_t(kKept));
+    // Written whole and renamed into place: a start running at the same time reads either.
+    std::filesystem::path temp = file_;
+    temp += "." + std::to_string(::getpid()) + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        for (const auto& k : keys) out << k << '\n';
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file_, ec);
+    if (!ec) return true;
+    std::filesystem::remove(temp, ec);
+    return false;
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Content;
+
+/// The keys of one part of a clip: rotations (and optional offsets) relative to the part's
+/// rest pose, at increasing times.
+struct AnimationTrack {
+    /// The part's object name in the animated figure; "." is the animated object itself.
+    std::string part;
+    std::vector<float> times;
+    std::vector<Quat> rotations;
+    std::vector<Vec3> offsets;  // empty, or one per key
+};
+
+/// A keyframed motion of a figure's parts, read from a JSON file in content.
+struct AnimationClip {
+    std::string name;
+    float length = 1.f;
+    /// A looping clip starts again at its end; another one holds its last key.
+    bool loop = true;
+    /// For a gait: the distance the figure travels in one cycle, so that its feet stay where
+    /// they touch the ground (0: played by time alone).
+    float stride = 0.f;
+    std::vector<AnimationTrack> tracks;
+
+    /// The rotation of `track` at `time` (wrapped or held by `loop`), between keys by slerp.
+    Quat rotationAt(const AnimationTrack& track, float time) const;
+    /// The offset of `track` at `time`; zero when it has none.
+    Vec3 offsetAt(const AnimationTrack& track, float time) const;
+};
+
+/// Reads a clip from `j`; null with `error` set (what was expected, and where) when it is not one.
+std::shared_ptr<const AnimationClip> readAnimationClip(const nlohmann::json& j, std::string& error);
+/// Reads the clip in `file`.
+std::shared_ptr<const AnimationClip> loadAnimationClip(const std::filesystem::path& file,
+                                                       std::string& error);
+/// Teaches `content` to load animation clips from ".json" files ("animations/walk").
+void registerAnimationAssets(Content& content);
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "game/monetisation/Panels.h"
+
+#include "engine/content/Schema.h"
+#include "game/monetisation/ChestShake.h"
+#include "game/monetisation/ExtraInfoModule.h"
+#include "game/monetisation/GameOver.h"
+#include "game/monetisation/HideLoadingImage.h"
+#include "game/monetisation/MenuAdPage.h"
+#include "game/monetisation/ShowInGameIcon.h"
+#include "game/monetisation/ZJKPanel.h"
+#include "game/monetisation/plat.h"
+
+void registerPanelComponents(engine::Registry& r) {
+    engine::registerComponent<ChestShake>(r, "ChestShake");
+    engine::registerComponent<ZJKPanel>(r, "ZJKPanel");
+    engine::registerComponent<ExtraInfoModule>(r, "ExtraInfoModule");
+    engine::registerComponent<ExtraInfoOpener>(r, "ExtraInfoOpener");
+    engine::registerComponent<plat>(r, "plat");
+    engine::registerComponent<MenuAdPage>(r, "MenuAdPage");
+    engine::registerComponent<ShowInGameIcon>(r, "ShowInGameIcon");
+    engine::registerComponent<GameOver>(r, "GameOver");
+    engine::registerComponent<HideLoadingImage>(r, "HideLoadingImage");
+}
+
+void resetPanelState() {
+    ExtraInfoModule::instance.reset();
+    MenuAdPage::instance.reset();
+}

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "engine/content/Schema.h"
+#include "engine/platform/Host.h"
+#include "engine/platform/jni/EmbeddedJvm.h"
+#include "engine/platform/jni/JniBridge.h"
+#include "engine/platform/jni/detail/JniSupport.h"
+#include "tests/support/World.h"
+
+using namespace engine;
+
+namespace {
+
+/// Records each result and the thread and frame it arrived on.
+class Receiver : public Component {
+  public:
+    struct Got {
+        std::string arg;
+        std::thread::id thread;
+        long frame;
+    };
+    std::vector<Got> got;
+    static void describe(Schema<Receiver>& s) {
+        s.message("ReceiveRewardFromAndroid", &Receiver::ReceiveRewardFromAndroid);
+    }
+    void ReceiveRewardFromAndroid(const std::string& arg) {
+        got.push_back({arg, std::this_thread::get_id(), long(time().frameCount())});
+    }
+};
+
+JavaVM* startVm() {
+    JvmSettings s;
+    s.classPath = {LONGSHOT_HOST_JAR, LONGSHOT_HOST_TESTS_JAR};
+    s.properties = {"longshot.platformName=OPPO"};
+    s.checkJni = true;
+    s.captureOutput = true;
+    std::string error;
+    JavaVM* vm = EmbeddedJvm::start(s, error);
+    if (!vm) ADD_FAILURE() << error;
+    return vm;
+}
+
+/// Test-side JNI: one local frame per helper, every exception turned into a test failure.
+struct Java {
+    JavaVM* vm;
+
+    void callStatic(const char* cls, const char* method, const char* sig,
+                    const std::vector<const char*>& strings = {}, jlong number = 0) {
+        jni::ThreadEnv env(vm);
+        jni::LocalFrame frame(env.get(), 8);
+        jclass c = env->FindClass(cls);
+        jni::check(env.get(), cls);
+        jmethodID m = env->GetStaticMethodID(c, method, sig);
+        jni::check(env.get(), method);
+        std::vector<jvalue> args;
+        for (const char* s : strings) {
+            jvalue v;
+            v.l = s ? jni::newString(env.get(), s) : nullptr;
+            args.push_back(v);
+        }
+        if (std::string(sig).find('J') != std::string::npos) {
+            jvalue v;
+            v.j = number;
+            args.push_back(v);
+        }
+        env->CallStaticVoidMethodA(c, m, args.data());
+        jni::check(env.get(), method);
+    }
+    void use(const char* activityClass) {
+        callStatic("org/longshot/test/TestSupport", "use", "(Ljava/lang/String;)V",
+                   {activityClass});
+    }
+    void launchDesktop() {
+        std::string error;
+        ASSERT_TRUE(launchDesktopActivity(vm, error)) << error;
+    }
+    /// The result of `method()` on the current activity, a String[] with null as "null".
+    std::vector<std::string> strings(const char* method) {
+        jni::ThreadEnv env(vm);
+        jni::LocalFrame frame(env.get(), 8);
+        jclass player = env->FindClass("org/longshot/host/Player");
+        jni::check(env.get(), "Player");
+        jfieldID f = env->GetStaticFieldID(player, "currentActivity", "Ljava/lang/Object;");
+        jni::check(env.get(), "currentActivity");
+        jobject activity = env->GetStaticObjectField(player, f);
+        jclass type = env->GetObjectClass(activity);
+        jmethodID m = env->GetMethodID(type, method, "()[Ljava/lang/String;");
+        jni::check(env.get(), method);
+        auto array = static_cast<jobjectArray>(env->CallObjectMethod(activity, m));
+        jni::check(env.get(), method);
+        std::vector<std::string> out;
+        for (jsize i = 0; i < env->GetArrayLength(array); ++i) {
+            auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+            jni::check(env.get(), "element");
+            out.push_back(s ? jni::toUtf8(env.get(), s) : "null");
+            env->DeleteLocalRef(s);
+        }
+        return out;
+    }
+};
+
+struct JniTest : ::testing::Test {
+    test::World w;
+    std::ostringstream trace;
+    JavaVM* vm = startVm();
+    Java java{vm};
+    JniBridge* bridge = nullptr;
+
+    JniTest() {
+        registerComponent<Receiver>(w.rt().registry(), "Receiver");
+        w.rt().trace().open(&trace);
+        auto b = std::make_unique<JniBridge>(vm);
+        bridge = b.get();
+        b->receiveMessages(host());
+        host().setBridge(std::move(b));
+        java.launchDesktop();
+    }
+    ~JniTest() override {
+        const std::string out = EmbeddedJvm::takeOutput();
+        EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        EXPECT_EQ(out.find("FATAL"), std::string::npos) << out;
+    }
+};
+
+constexpr const char* kPlainMethods[] = {"ADShowKaiPing",
+                                         "ADShowBanner",
+                                         "ADShowNative",
+                                         "ADShowNative_IntervalTime",
+                                         "ADShowNative_IntervalNumber",
+                                         "ADShowChaPing",
+                                         "ADShowQuit",
+                                         "MoreExciting",
+                                         "ADShowMobileType",
+                                         "YinSiZhengCe",
+                                         "CloseAD",
+                                         "OpenAD",
+                                         "SignOutOnlyAccount",
+                                         "DisableShowBanner",
+                                         "EnableShowBanner",
+                                         "DestroyNativeAd"};
+
+TEST_F(JniTest, EveryHostMethodIsReachedWithItsArgumentUnchanged) {
+    std::vector<std::string> methods, args;
+    for (const char* m : kPlainMethods) {
+        host().call(m);
+        methods.push_back(m);
+        args.push_back("null");
+    }
+    for (const char* award : {"宝箱激励", "Reward", "", "奖励 🎁 \"x\"\n"}) {
+        host().call("ADShowReward", award);
+        methods.push_back("ADShowReward");
+        args.push_back(award);
+    }
+    EXPECT_EQ(java.strings("calledMethods"), methods);
+    EXPECT_EQ(java.strings("calledArgs"), args);
+    EXPECT_NE(
+        trace.str().find(R"("ev":"host","call":"ADShowReward","arg":"宝箱激励","delivered":true)"),
+        std::string::npos);
+}
+
+TEST_F(JniTest, AMissingMethodIsDroppedWhileTheOthersKeepWorking) {
+    java.use("org.longshot.test.PartialActivity");
+    EXPECT_THROW(host().call("ADShowBanner"), JavaError);
+    EXPECT_THROW(host().call("ADShowNative", "Reward"), JavaError);  // no such signature
+    host().call("ADShowNative");
+    EXPECT_THROW(host().call("ADShowReward", "Reward"), JavaError);
+    host().call("ADShowChaPing");
+    EXPECT_THROW(host().staticStringField("platformName"), JavaError);  // null
+    EXPECT_THROW(host().activityBoolField("EnableAD"), JavaError);
+    EXPECT_NE(trace.str().find(R"("call":"ADShowBanner","arg":null,"delivered":false)"),
+              std::string::npos);
+    EXPECT_NE(trace.str().find(R"("call":"ADShowChaPing","arg":null,"delivered":true)"),
+              std::string::npos);
+
+    java.use(nullptr);
+    EXPECT_THROW(host().call("ADShowNative"), JavaError);
+    JniBridge noPlayer(vm, {"org/longshot/NoSuchPlayer"});
+    EXPECT_THROW(noPlayer.callActivity("ADShowNative"), JavaError);
+    EXPECT_THROW(noPlayer.staticStringField("platformName"), JavaError);
+}
+
+TEST_F(JniTest, AThrowingHostMethodIsCaughtAndLeaksNothing) {
+    java.use("org.longshot.test.ThrowingActivity");
+    jni::ThreadEnv env(vm);
+    ASSERT_EQ(env->PushLocalFrame(16), 0);
+    int caught = 0;
+    for (int i = 0; i < 10000; ++i) {
+        try {
+            if (i % 2)
+                bridge->callActivity("ADShowNative");
+            else
+                bridge->callActivity("ADShowReward", "宝箱激励");
+        } catch (const JavaError& e) {
+            ++caught;
+            if (i < 2) {
+                EXPECT_NE(std::string(e.what()).find("Exception"), std::string::npos) << e.what();
+            }
+        }
+    }
+    EXPECT_FALSE(env->ExceptionCheck());
+    env->PopLocalFrame(nullptr);
+    EXPECT_EQ(caught, 10000);
+    // The fields of the same activity still read.
+    EXPECT_EQ(host().staticStringField("platformName"), "MI");
+    EXPECT_FALSE(host().activityBoolField("EnableAD"));
+}
+
+TEST_F(JniTest, HostFieldsAreReadFromTheActivity) {
+    EXPECT_EQ(host().staticStringField("platformName"), "OPPO");  // from the VM's properties
+    java.callStatic("org/longshot/test/TestSupport", "setPlatformName", "(Ljava/lang/String;)V",
+                    {"mi"});
+    EXPECT_EQ(host().staticStringField("platformName"), "mi");
+    java.callStatic("org/longshot/test/TestSupport", "setPlatformName", "(Ljava/lang/String;)V",
+                    {nullptr});
+    EXPECT_THROW(host().staticStringField("platformName"), JavaError);
+    EXPECT_THROW(host().staticStringField("EnableAD"), JavaError);  // not a static String
+    EXPECT_TRUE(host().activityBoolField("EnableAD"));
+    host().call("CloseAD");
+    EXPECT_FALSE(host().activityBoolField("EnableAD"));
+    EXPECT_THROW(host().activityBoolField("platformName"), JavaError);
+}
+
+TEST_F(JniTest, TheResultIsDeliveredOnTheMainThreadAtTheNextFrame) {
+    auto& r = w.add<Receiver>(w.create("AdEmpty"));
+    const auto mainThread = std::this_thread::get_id();
+    w.step();
+
+    // Answered within the call, on this thread.
+    host().call("ADShowReward", "Reward");
+    const long asked = long(w.rt().time().frameCount());
+    EXPECT_TRUE(r.got.empty());
+    w.step();
+    ASSERT_EQ(r.got.size(), 1u);
+    EXPECT_EQ(r.got[0].arg, "Reward");
+    EXPECT_EQ(r.got[0].frame, asked + 1);
+    EXPECT_EQ(r.got[0].thread, mainThread);
+
+    // Sent from a Java thread of its own.
+    java.callStatic("org/longshot/test/TestSupport", "sendFromThread",
+                    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                    {"AdEmpty", "ReceiveRewardFromAndroid", "fail: 网络错误"});
+    EXPECT_EQ(r.got.size(), 1u);
+    w.step();
+    ASSERT_EQ(r.got.size(), 2u);
+    EXPECT_EQ(r.got[1].arg, "fail: 网络错误");
+    EXPECT_EQ(r.got[1].thread, mainThread);
+
+    // The desktop activity's video thread answers later.
+    java.callStatic("org/longshot/test/TestSupport", "setRewardDelay", "(J)V", {}, 20);
+    host().call("ADShowReward", "Reward");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (r.got.size() < 3 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        w.step();
+    }
+    ASSERT_EQ(r.got.size(), 3u);
+    EXPECT_EQ(r.got[2].arg, "Reward");
+    EXPECT_EQ(r.got[2].thread, mainThread);
+
+    // Once the bridge is gone, messages are dropped.
+    host().setBridge(std::make_unique<NoJavaBridge>());
+    java.callStatic("org/longshot/test/TestSupport", "sendFromThread",
+                    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                    {"AdEmpty", "ReceiveRewardFromAndroid", "Reward"});
+    w.step(2);
+    EXPECT_EQ(r.got.size(), 3u);
+}
+
+TEST_F(JniTest, AThreadTheVmDoesNotKnowIsAttachedForTheCallAndDetachedAfter) {
+    jint before = -1, after = -1;
+    bool threw = false;
+    std::thread([&] {
+        void* env = nullptr;
+        before = vm->GetEnv(&env, JNI_VERSION_1_6);
+        try {
+            bridge->callActivity("ADShowNative");
+            bridge->callActivity("ADShowReward", "宝箱激励");
+        } catch (const JavaError&) {
+            threw = true;
+        }
+        after = vm->GetEnv(&env, JNI_VERSION_1_6);
+    }).join();
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(before, JNI_EDETACHED);
+    EXPECT_EQ(after, JNI_EDETACHED);
+
+    // A thread that was attached already stays attached.
+    std::thread([&] {
+        JNIEnv* env = nullptr;
+        ASSERT_EQ(vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr), JNI_OK);
+        bridge->callActivity("ADShowChaPing");
+        void* again = nullptr;
+        after = vm->GetEnv(&again, JNI_VERSION_1_6);
+        vm->DetachCurrentThread();
+    }).join();
+    EXPECT_EQ(after, JNI_OK);
+    EXPECT_EQ(java.strings("calledMethods"),
+              (std::vector<std::string>{"ADShowNative", "ADShowReward", "ADShowChaPing"}));
+}
+
+TEST_F(JniTest, TheVmOutputIsCapturedSoMisuseWouldFailTheseTests) {
+    jni::ThreadEnv env(vm);
+    env->FindClass("org/longshot/NoSuchClass");
+    // A JNI call with an exception pending: the kind of fault -Xcheck:jni reports.
+    env->GetVersion();
+    env->ExceptionClear();
+    EXPECT_NE(EmbeddedJvm::takeOutput().find("WARNING"), std::string::npos);
+}
+
+TEST(Utf16, TextSurvivesTheTripThroughJavaStrings) {
+    for (const std::string text : {"", "Reward", "宝箱激励", "🎁 x"}) {
+        EXPECT_EQ(jni::utf16ToUtf8(jni::utf8ToUtf16(text)), text);
+    }
+    EXPECT_EQ(jni::utf8ToUtf16("🎁"), std::u16string(u"\xD83C\xDF81"));
+    EXPECT_EQ(jni::utf8ToUtf16("a\xFF"
+                               "b\xE5\xAE"),
+              std::u16string(u"a\uFFFDb\uFFFD\uFFFD"));
+    EXPECT_EQ(jni::utf8ToUtf16("\xC0\xAF"), std::u16string(u"\uFFFD\uFFFD"));  // overlong
+    EXPECT_EQ(jni::utf16ToUtf8(std::u16string(u"x\xD800y")), "x\uFFFDy");
+}
+
+}  // namespace

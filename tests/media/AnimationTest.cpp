@@ -1,0 +1,43 @@
+// Animation clip files: what they hold and what is wrong with them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/media/AnimationClip.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(AnimationClipFile, BadClipsSayWhatWasExpected) {
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"([])", "expected an object"},
+        {R"({"tracks": []})", "/length"},
+        {R"({"length": 1, "tracks": [{"times": [0]}]})", "/tracks/0/part"},
+        {R"({"length": 1, "tracks": [{"part": "A", "times": [0, 1], "rotations": [[0,0,0]]}]})",
+         "/tracks/0/rotations"},
+        {R"({"length": 1, "tracks": [{"part": "A", "times": [1, 0], "rotations": [[0,0,0],[0,0,0]]}]})",
+         "do not decrease"},
+        {R"({"length": 1, "stride": -1, "tracks": []})", "/stride"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(readAnimationClip(nlohmann::json::parse(c.json), error), nullptr) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << ": " << error;
+    }
+    std::string error;
+    auto clip = readAnimationClip(
+        nlohmann::json::parse(R"({"length": 2, "loop": true, "tracks": [{"part": "A",
+            "times": [0, 1, 2], "rotations": [[0,0,0],[90,0,0],[0,0,0]],
+            "offsets": [[0,0,0],[0,1,0],[0,0,0]]}]})"),
+        error);
+    ASSERT_NE(clip, nullptr) << error;
+    const AnimationTrack& t = clip->tracks[0];
+    EXPECT_NEAR(eulerAngles(clip->rotationAt(t, 0.5f)).x, 45.f, 0.01f);
+    EXPECT_NEAR(clip->offsetAt(t, 2.5f).y, 0.5f, 1e-5f) << "a loop wraps";
+}
+
+}  // namespace
