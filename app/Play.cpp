@@ -145,7 +145,9 @@ int play(const Options& options) {
     application.setEditor(o.editorRun);
     application.setScreenSize(o.screenWidth, o.screenHeight);
     std::string hostError;
-    if (!installHost(rt, o.host.value_or(backend ? "desktop" : "none"), o, backend != nullptr,
+    // Scripted input goes to the game, so in a screenshot run no one closes the host's panels.
+    const bool playerAtWindow = backend != nullptr && !o.screenshot;
+    if (!installHost(rt, o.host.value_or(backend ? "desktop" : "none"), o, playerAtWindow,
                      hostError)) {
         std::cerr << "longshot play: " << hostError << '\n';
         return 1;

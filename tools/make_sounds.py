@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the game's short sound clips to content/audio/ as 16-bit mono WAV files.
+"""Writes the game's short sound clips to content/audio/: each as Ogg Vorbis where that is
+smaller than the 16-bit mono WAV, else as the WAV (through libsndfile, libsndfile1).
 
 The clips are synthesised (noise bursts, clicks, tones), so the repository needs no recorded
-audio. Run it again after changing a recipe; the output is the same on every machine.
+audio. Run it again after changing a recipe; the samples are the same on every machine (the
+Ogg stream's serial number is not).
 """
+import ctypes
+import ctypes.util
 import math
 import random
-import struct
 import sys
-import wave
 from pathlib import Path
 
 RATE = 22050
@@ -107,22 +109,52 @@ CLIPS = {
 }
 
 
-def write(path, samples):
+class SfInfo(ctypes.Structure):
+    _fields_ = [("frames", ctypes.c_int64), ("samplerate", ctypes.c_int), ("channels", ctypes.c_int),
+                ("format", ctypes.c_int), ("sections", ctypes.c_int), ("seekable", ctypes.c_int)]
+
+
+SF_FORMAT_WAV, SF_FORMAT_PCM_16 = 0x010000, 0x0002
+SF_FORMAT_OGG, SF_FORMAT_VORBIS = 0x200000, 0x0060
+SFM_WRITE, SFC_SET_VBR_ENCODING_QUALITY = 0x20, 0x1300
+
+
+def encode(path, samples, fmt, quality=None):
+    lib = ctypes.CDLL(ctypes.util.find_library("sndfile") or "libsndfile.so.1")
+    lib.sf_open.restype = ctypes.c_void_p
+    lib.sf_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.POINTER(SfInfo)]
+    lib.sf_command.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+    lib.sf_writef_float.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_float), ctypes.c_int64]
+    lib.sf_close.argtypes = [ctypes.c_void_p]
+    info = SfInfo(0, RATE, 1, fmt, 0, 0)
+    f = lib.sf_open(str(path).encode(), SFM_WRITE, ctypes.byref(info))
+    if not f:
+        raise SystemExit(f"cannot write {path}")
+    if quality is not None:
+        q = ctypes.c_double(quality)
+        lib.sf_command(f, SFC_SET_VBR_ENCODING_QUALITY, ctypes.byref(q), ctypes.sizeof(q))
+    data = (ctypes.c_float * len(samples))(*samples)
+    lib.sf_writef_float(f, data, len(samples))
+    lib.sf_close(f)
+
+
+def write(out, name, samples):
+    """Writes the smaller of name.ogg and name.wav, removing the other; returns its path."""
     peak = max(1e-9, max(abs(s) for s in samples))
-    scale = 0.8 * 32767 / peak
-    with wave.open(str(path), "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", int(s * scale)) for s in samples))
+    samples = [0.8 * s / peak for s in samples]
+    wav, ogg = out / f"{name}.wav", out / f"{name}.ogg"
+    encode(wav, samples, SF_FORMAT_WAV | SF_FORMAT_PCM_16)
+    encode(ogg, samples, SF_FORMAT_OGG | SF_FORMAT_VORBIS, quality=0.3)
+    keep, drop = (ogg, wav) if ogg.stat().st_size < wav.stat().st_size else (wav, ogg)
+    drop.unlink()
+    return keep
 
 
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "content" / "audio"
     out.mkdir(parents=True, exist_ok=True)
     for name, recipe in CLIPS.items():
-        write(out / f"{name}.wav", recipe())
-        print(f"{out / name}.wav")
+        print(write(out, name, recipe()))
 
 
 if __name__ == "__main__":

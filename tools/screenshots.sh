@@ -26,7 +26,19 @@ printf '0.1 press 900 200\n0.15 release\n1.0 press 480 270\n' >"$tmp/hold.input"
 shot menu 960x540 --scene 1 --frames 10
 shot level02_briefing 960x540 --scene 2 --frames 10
 shot level02 960x540 --scene 2 --frames 90 --input "$tmp/tap.input"
+# The chest offer comes up once, 1 s into the first level played: a few taps fill its bar. No
+# host, so that the taps do not bring up a video. It is not shown again in the later pictures.
+{ printf '0.1 press 900 200\n0.15 release\n'
+  for i in $(seq 0 15); do printf '%s click AdModule/ChestPanel_H/Chest\n' "$(awk -v i="$i" 'BEGIN { printf "%.2f", 1.4 + i * 0.06 }')"; done
+} >"$tmp/chest.input"
+shot chest 960x540 --scene 2 --frames 290 --host none --input "$tmp/chest.input"
+printf '%s\n' '0.2 click Canvas/PrivacyButton' '0.5 click ExtraInfoModule/ExtraInfoPanel/btnInfoList' \
+  '0.9 press 600 250' '1.0 move 0 50' '1.1 move 0 50' '1.2 release' >"$tmp/privacy.input"
+shot privacy_reader 960x540 --scene 1 --frames 170 --input "$tmp/privacy.input"
 shot level02_scoped 960x540 --scene 2 --frames 240 --input "$tmp/hold.input"
 # Winning scripts aim for a 1280-pixel-wide screen.
 shot level17_killcam 1280x720 --scene 17 --frames 1530 --input tests/levels/level17.input
 shot level02_won 1280x720 --scene 2 --frames 600 --input tests/levels/level02.input
+# The desktop host's rewarded video over the menu: the locked skin's offer, Yes, two seconds in.
+printf '1.0 click Canvas/GoldenRifleSkin/UnlockButton\n1.5 click AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes\n' >"$tmp/unlock.input"
+shot rewarded_video 960x540 --scene 1 --frames 420 --input "$tmp/unlock.input"

@@ -170,8 +170,8 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
     auto s = std::make_unique<Shaders>();
     for (std::size_t i = 0; i < s->lits.size(); ++i) {
         const std::string head = "#version 330 core\n#define SURFACE " + std::to_string(i) + "\n";
-        s->lits[i].program = gl::makeProgram((head + kLitVertex).c_str(),
-                                             (head + kLitFragment).c_str(), error);
+        s->lits[i].program =
+            gl::makeProgram((head + kLitVertex).c_str(), (head + kLitFragment).c_str(), error);
         if (!s->lits[i].program) return nullptr;
     }
     s->unlit.program = gl::makeProgram(kUnlitVertex, kUnlitFragment, error);
@@ -180,19 +180,19 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
     if (!s->sky.program) return nullptr;
 
     for (auto& l : s->lits) {
-    l.model = at(l.program, "uModel");
-    l.normalMatrix = at(l.program, "uNormalMatrix");
-    l.viewProj = at(l.program, "uViewProj");
-    l.color = at(l.program, "uColor");
-    l.eye = at(l.program, "uEye");
-    l.sunDirection = at(l.program, "uSunDirection");
-    l.sunColor = at(l.program, "uSunColor");
-    l.skyAmbient = at(l.program, "uSkyAmbient");
-    l.groundAmbient = at(l.program, "uGroundAmbient");
-    l.fogColor = at(l.program, "uFogColor");
-    l.fogDensity = at(l.program, "uFogDensity");
-    l.scale = at(l.program, "uScale");
-    l.windowLights = at(l.program, "uWindowLights");
+        l.model = at(l.program, "uModel");
+        l.normalMatrix = at(l.program, "uNormalMatrix");
+        l.viewProj = at(l.program, "uViewProj");
+        l.color = at(l.program, "uColor");
+        l.eye = at(l.program, "uEye");
+        l.sunDirection = at(l.program, "uSunDirection");
+        l.sunColor = at(l.program, "uSunColor");
+        l.skyAmbient = at(l.program, "uSkyAmbient");
+        l.groundAmbient = at(l.program, "uGroundAmbient");
+        l.fogColor = at(l.program, "uFogColor");
+        l.fogDensity = at(l.program, "uFogDensity");
+        l.scale = at(l.program, "uScale");
+        l.windowLights = at(l.program, "uWindowLights");
     }
 
     auto& u = s->unlit;

@@ -284,7 +284,12 @@ GameObject* Content::prefab(const std::string& assetPath) {
 }
 
 void Content::registerAssetKind(std::type_index type, std::string extension, AssetLoader loader) {
-    kinds_[type] = {std::move(extension), std::move(loader)};
+    registerAssetKind(type, std::vector<std::string>{std::move(extension)}, std::move(loader));
+}
+
+void Content::registerAssetKind(std::type_index type, std::vector<std::string> extensions,
+                                AssetLoader loader) {
+    kinds_[type] = {std::move(extensions), std::move(loader)};
 }
 
 std::shared_ptr<const void> Content::asset(std::type_index type, const std::string& assetPath) {
@@ -295,7 +300,15 @@ std::shared_ptr<const void> Content::asset(std::type_index type, const std::stri
         report(assetPath, "", "no loader for this kind of asset");
         return nullptr;
     }
-    const std::filesystem::path file = fileOf(assetPath, kind->second.extension);
+    std::filesystem::path file = fileOf(assetPath, kind->second.extensions.front());
+    for (const std::string& extension : kind->second.extensions) {
+        std::error_code ec;
+        const std::filesystem::path candidate = fileOf(assetPath, extension);
+        if (!candidate.empty() && std::filesystem::exists(candidate, ec)) {
+            file = candidate;
+            break;
+        }
+    }
     if (file.empty()) {
         report(assetPath, "", "asset path must stay inside the content folder");
         return nullptr;

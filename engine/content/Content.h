@@ -60,6 +60,10 @@ class Content : public Service {
     std::shared_ptr<const void> asset(std::type_index type, const std::string& assetPath);
     /// Teaches the loader a kind of asset: its C++ type, file extension and reader.
     void registerAssetKind(std::type_index type, std::string extension, AssetLoader loader);
+    /// The same for a kind stored in any of several formats: an asset path names the file with
+    /// the first of `extensions` that exists (the first one when none does).
+    void registerAssetKind(std::type_index type, std::vector<std::string> extensions,
+                           AssetLoader loader);
 
     /// Loads every scene of the build list and every prefab under prefabs/ without waking
     /// anything, and returns every problem found.
@@ -97,7 +101,7 @@ class Content : public Service {
     std::string relative(const std::filesystem::path& file) const;
 
     struct AssetKind {
-        std::string extension;
+        std::vector<std::string> extensions;
         AssetLoader loader;
     };
 

@@ -97,7 +97,8 @@ std::shared_ptr<const AnimationClip> readAnimationClip(const nlohmann::json& j,
             return fail(at + "/rotations: expected one [pitch, yaw, roll] per key time");
         for (const auto& v : tj["rotations"]) {
             Vec3 e;
-            if (!readVec3(v, e)) return fail(at + "/rotations: expected [pitch, yaw, roll] in degrees");
+            if (!readVec3(v, e))
+                return fail(at + "/rotations: expected [pitch, yaw, roll] in degrees");
             track.rotations.push_back(euler(e));
         }
         if (tj.contains("offsets")) {
@@ -134,10 +135,10 @@ std::shared_ptr<const AnimationClip> loadAnimationClip(const std::filesystem::pa
 }
 
 void registerAnimationAssets(Content& content) {
-    content.registerAssetKind(typeid(AnimationClip), ".json",
-                              [](const std::filesystem::path& file, std::string& error) {
-                                  return std::shared_ptr<const void>(loadAnimationClip(file, error));
-                              });
+    content.registerAssetKind(
+        typeid(AnimationClip), ".json", [](const std::filesystem::path& file, std::string& error) {
+            return std::shared_ptr<const void>(loadAnimationClip(file, error));
+        });
 }
 
 }  // namespace engine

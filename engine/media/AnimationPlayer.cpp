@@ -36,10 +36,14 @@ void AnimationPlayer::describe(Schema<AnimationPlayer>& s) {
 
 const AnimationClip* AnimationPlayer::clip(int slot) const {
     switch (slot) {
-        case kIdle: return idle.get();
-        case kWalk: return walk.get();
-        case kAttack: return attack.get();
-        case kShoot: return shoot.get();
+        case kIdle:
+            return idle.get();
+        case kWalk:
+            return walk.get();
+        case kAttack:
+            return attack.get();
+        case kShoot:
+            return shoot.get();
     }
     return nullptr;
 }
@@ -65,8 +69,9 @@ void AnimationPlayer::start() {
                 continue;
             GameObject* o = t.part == "." ? &gameObject() : findNamed(gameObject(), t.part);
             Part part;
-            if (o) part = {Ref<GameObject>(o), o->transform().localRotation(),
-                           o->transform().localPosition()};
+            if (o)
+                part = {Ref<GameObject>(o), o->transform().localRotation(),
+                        o->transform().localPosition()};
             parts_.emplace_back(t.part, part);
         }
     }
@@ -117,8 +122,8 @@ void AnimationPlayer::lateUpdate() {
     }
     const float rate = blendTime > 0.f ? dt / blendTime : 1.f;
     for (int s = 0; s < kSlots; ++s)
-        weights_[s] = s == target ? std::min(1.f, weights_[s] + rate)
-                                  : std::max(0.f, weights_[s] - rate);
+        weights_[s] =
+            s == target ? std::min(1.f, weights_[s] + rate) : std::max(0.f, weights_[s] - rate);
     const AnimationClip* now = clip(target);
     playing_ = now ? now->name : std::string();
 

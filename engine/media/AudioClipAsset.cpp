@@ -1,5 +1,7 @@
 #include "engine/media/AudioClipAsset.h"
 
+#include <sndfile.h>
+
 #include <fstream>
 
 #include "engine/content/Content.h"
@@ -8,89 +10,86 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint16_t kPcm = 1;
-constexpr std::uint16_t kFloat = 3;
-constexpr std::uint16_t kExtensible = 0xFFFE;
+// libsndfile reads through these from any seekable stream.
+struct Source {
+    std::istream& in;
+    sf_count_t size;
+};
 
-std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
-std::uint16_t le16(const unsigned char* p) {
-    return std::uint16_t(p[0] | p[1] << 8);
+Source& sourceOf(void* user) {
+    return *static_cast<Source*>(user);
 }
 
-bool readAt(std::istream& in, std::uint64_t at, unsigned char* out, std::size_t n) {
+sf_count_t sourceLength(void* user) {
+    return sourceOf(user).size;
+}
+
+sf_count_t sourceTell(void* user) {
+    std::istream& in = sourceOf(user).in;
     in.clear();
-    in.seekg(std::streamoff(at));
-    in.read(reinterpret_cast<char*>(out), std::streamsize(n));
-    return std::size_t(in.gcount()) == n;
+    return sf_count_t(in.tellg());
 }
 
-bool fail(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
+sf_count_t sourceSeek(sf_count_t offset, int whence, void* user) {
+    Source& s = sourceOf(user);
+    const sf_count_t base = whence == SEEK_CUR ? sourceTell(user) : whence == SEEK_END ? s.size : 0;
+    s.in.clear();
+    s.in.seekg(std::streamoff(base + offset));
+    return sourceTell(user);
+}
+
+sf_count_t sourceRead(void* out, sf_count_t count, void* user) {
+    std::istream& in = sourceOf(user).in;
+    in.read(static_cast<char*>(out), std::streamsize(count));
+    return sf_count_t(in.gcount());
+}
+
+sf_count_t noWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
+
+// Bits a sample of an uncompressed format; 0 for compressed ones such as Vorbis.
+int bitsOf(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            return 8;
+        case SF_FORMAT_PCM_16:
+            return 16;
+        case SF_FORMAT_PCM_24:
+            return 24;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+            return 32;
+        case SF_FORMAT_DOUBLE:
+            return 64;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace
 
-bool readWavHeader(std::istream& in, std::uint64_t size, AudioClip& clip, std::string& error) {
-    unsigned char riff[12];
-    if (size < 12 || !readAt(in, 0, riff, 12))
-        return fail(error, "truncated WAV file: expected a 12-byte RIFF header");
-    if (std::string_view(reinterpret_cast<char*>(riff), 4) != "RIFF")
-        return fail(error, "not a WAV file: expected \"RIFF\" at the start");
-    if (std::string_view(reinterpret_cast<char*>(riff + 8), 4) != "WAVE")
-        return fail(error, "not a WAV file: expected \"WAVE\" after the RIFF header");
-
-    bool haveFormat = false, haveData = false;
-    std::uint16_t format = 0, channels = 0, bits = 0;
-    std::uint32_t rate = 0;
-    std::uint64_t dataBytes = 0;
-    for (std::uint64_t at = 12; at + 8 <= size;) {
-        unsigned char head[8];
-        if (!readAt(in, at, head, 8)) break;
-        const std::string_view id(reinterpret_cast<char*>(head), 4);
-        const std::uint64_t bytes = le32(head + 4);
-        const std::uint64_t body = at + 8;
-        const std::uint64_t present = size - body;
-        if (id == "fmt ") {
-            unsigned char f[26] = {};
-            if (bytes < 16)
-                return fail(error, "bad WAV file: expected a fmt chunk of 16 bytes or more");
-            if (bytes > present || !readAt(in, body, f, bytes >= 26 ? 26 : 16))
-                return fail(error, "truncated WAV file: the fmt chunk is cut off");
-            format = le16(f);
-            channels = le16(f + 2);
-            rate = le32(f + 4);
-            bits = le16(f + 14);
-            if (format == kExtensible && bytes >= 26) format = le16(f + 24);
-            haveFormat = true;
-        } else if (id == "data") {
-            if (bytes > present)
-                return fail(error, "truncated WAV file: expected " + std::to_string(bytes) +
-                                       " bytes of samples, found " + std::to_string(present));
-            dataBytes = bytes;
-            haveData = true;
-        }
-        at = body + bytes + (bytes & 1);
+bool readAudioInfo(std::istream& in, std::uint64_t size, AudioClip& clip, std::string& error) {
+    Source source{in, sf_count_t(size)};
+    SF_VIRTUAL_IO io{sourceLength, sourceSeek, sourceRead, noWrite, sourceTell};
+    SF_INFO info{};
+    SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &source);
+    if (!sound) {
+        std::string why = sf_strerror(nullptr);
+        while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+        error = "expected a WAV or Ogg Vorbis sound (" + why + ")";
+        return false;
     }
-    if (!haveFormat) return fail(error, "bad WAV file: expected a \"fmt \" chunk");
-    if (!haveData) return fail(error, "bad WAV file: expected a \"data\" chunk");
-    if (format != kPcm && format != kFloat)
-        return fail(error, "unsupported WAV sample format " + std::to_string(format) +
-                               ": expected PCM (1) or IEEE float (3)");
-    if (channels == 0) return fail(error, "bad WAV file: expected at least 1 channel");
-    if (rate == 0) return fail(error, "bad WAV file: expected a sample rate above 0");
-    if (bits == 0 || bits % 8 != 0 || bits > 64)
-        return fail(error, "bad WAV file: expected 8, 16, 24, 32 or 64 bits per sample, found " +
-                               std::to_string(bits));
-
-    const std::uint64_t frameBytes = std::uint64_t(channels) * (bits / 8);
-    clip.channels = channels;
-    clip.sampleRate = int(rate);
-    clip.bitsPerSample = bits;
-    clip.length = double(dataBytes / frameBytes) / double(rate);
+    sf_close(sound);
+    if (info.channels <= 0 || info.samplerate <= 0) {
+        error = "expected a sound with at least 1 channel and a sample rate above 0";
+        return false;
+    }
+    clip.channels = info.channels;
+    clip.sampleRate = info.samplerate;
+    clip.bitsPerSample = bitsOf(info.format);
+    clip.length = double(info.frames) / double(info.samplerate);
     return true;
 }
 
@@ -98,7 +97,7 @@ std::shared_ptr<const AudioClip> loadAudioClip(const std::filesystem::path& file
                                                std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no such audio file (expected a .wav file)";
+        error = "no such audio file (expected a .wav or .ogg file)";
         return nullptr;
     }
     const std::uint64_t size = std::filesystem::file_size(file, ec);
@@ -108,14 +107,14 @@ std::shared_ptr<const AudioClip> loadAudioClip(const std::filesystem::path& file
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
-    if (!readWavHeader(in, size, *clip, error)) return nullptr;
+    if (!readAudioInfo(in, size, *clip, error)) return nullptr;
     clip->name = file.stem().string();
     clip->file = file;
     return clip;
 }
 
 void registerAudioAssets(Content& content) {
-    content.registerAssetKind(typeid(AudioClip), ".wav",
+    content.registerAssetKind(typeid(AudioClip), std::vector<std::string>{".wav", ".ogg"},
                               [](const std::filesystem::path& file, std::string& error) {
                                   return std::shared_ptr<const void>(loadAudioClip(file, error));
                               });

@@ -6,10 +6,10 @@
 #include "engine/content/Schema.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/physics/detail/BulletMath.h"
-#include "engine/physics/detail/JointEntry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/JointEntry.h"
 #include "engine/physics/detail/Simulation.h"
 
 namespace engine {

@@ -10,5 +10,9 @@ class HideLoadingImage : public engine::Component {
     engine::Color showColor{1.f, 1.f, 1.f, 1.f};
 
     static void describe(engine::Schema<HideLoadingImage>& s);
+    void awake() override;
     void start() override;
+
+  private:
+    void tint();
 };

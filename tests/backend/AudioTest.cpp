@@ -27,8 +27,8 @@ void sleepFor(double seconds) {
 
 /// The real SDL2_mixer output on SDL's silent driver, which still plays in real time.
 struct SdlAudioTest : ::testing::Test {
-    std::shared_ptr<const AudioClip> music = load(test::World::contentDir() / "audio/music.wav");
-    std::shared_ptr<const AudioClip> shoot = load(test::World::contentDir() / "audio/shoot.wav");
+    std::shared_ptr<const AudioClip> music = load(test::World::contentDir() / "audio/music.ogg");
+    std::shared_ptr<const AudioClip> shoot = load(test::World::contentDir() / "audio/shoot.ogg");
     std::shared_ptr<const AudioClip> beep = load(test::World::fixturesDir() / "audio/beep.wav");
     std::unique_ptr<SdlAudio> out;
 

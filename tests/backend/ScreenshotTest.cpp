@@ -468,4 +468,127 @@ TEST_F(ScreenshotTest, AScreenshotNeedsFramesAndAWindow) {
     }
 }
 
+/// The pixels of a picture that are not the magenta of the people fixtures' backdrop and floor,
+/// sampled on a grid over a screen rect; the crosshair's lines through `centre` are left out.
+struct Mask {
+    static constexpr int kW = 24, kH = 48;
+    std::vector<bool> on = std::vector<bool>(std::size_t(kW * kH));
+    Vec3 colour{0.f};
+    int count = 0;
+
+    static bool backdrop(Rgb c) { return c.x > c.y + 50 && c.z > c.y + 50; }
+
+    Mask(const Picture& pic, Rect r, Vec2 centre) {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Vec2 p = r.min + (Vec2(x, y) + 0.5f) / Vec2(kW, kH) * r.size();
+                if (std::abs(p.x - centre.x) < 5.f || std::abs(p.y - centre.y) < 5.f) continue;
+                const Rgb c = pic.at(p);
+                if (backdrop(c)) continue;
+                on[std::size_t(y * kW + x)] = true;
+                colour += Vec3(c);
+                ++count;
+            }
+        if (count) colour /= float(count);
+    }
+    /// The mask cropped to what it covers and stretched to the grid: the silhouette's shape.
+    std::vector<bool> shape() const {
+        int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (on[std::size_t(y * kW + x)]) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        std::vector<bool> out(std::size_t(kW * kH));
+        if (x1 < 0) return out;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int sx = x0 + (x * (x1 - x0 + 1)) / kW, sy = y0 + (y * (y1 - y0 + 1)) / kH;
+                out[std::size_t(y * kW + x)] = on[std::size_t(sy * kW + sx)];
+            }
+        return out;
+    }
+};
+
+TEST_F(ScreenshotTest, ThroughTheScopeEnemyInnocentAndHostageDifferInShapeAsWellAsColour) {
+    const std::string scene = (test::World::fixturesDir() / "backend/people_view.json").string();
+    const auto hold = dir / "hold.input";
+    std::ofstream(hold) << "0.1 press 900 200\n0.15 release\n1.0 press 640 360\n";
+    const Picture pic = shoot("--scene " + scene + " --frames 240 --input " + hold.string());
+    const Layout layout(scene, hold, 240);
+    ASSERT_TRUE(layout.at("Rifle/RifleHUD/ScopeOverlay").activeInHierarchy());
+    const Vec2 centre = layout.rect("Rifle/RifleHUD/ScopeOverlay/Lens").center();
+    const auto window = [&](float x, float half) {
+        const Vec2 a = layout.project("Rifle/Main Camera", {x - half, -0.05f, 25.f});
+        const Vec2 b = layout.project("Rifle/Main Camera", {x + half, 2.05f, 25.f});
+        return Rect{glm::min(a, b), glm::max(a, b)};
+    };
+    const struct {
+        const char* who;
+        Mask mask;
+    } people[] = {{"enemy", Mask(pic, window(-1.6f, 0.5f), centre)},
+                  {"innocent", Mask(pic, window(0.f, 0.5f), centre)},
+                  {"hostage", Mask(pic, window(2.4f, 0.38f), centre)}};
+    for (const auto& p : people)
+        EXPECT_GT(p.mask.count, Mask::kW * Mask::kH / 12) << p.who << " is drawn";
+    for (std::size_t a = 0; a < 3; ++a)
+        for (std::size_t b = a + 1; b < 3; ++b) {
+            SCOPED_TRACE(std::string(people[a].who) + " and " + people[b].who);
+            const auto sa = people[a].mask.shape(), sb = people[b].mask.shape();
+            int differ = 0;
+            for (std::size_t i = 0; i < sa.size(); ++i) differ += sa[i] != sb[i];
+            EXPECT_GT(differ, int(sa.size()) / 8) << "their silhouettes look alike";
+            EXPECT_GT(glm::distance(people[a].mask.colour, people[b].mask.colour), 40.f)
+                << "their clothes look alike";
+        }
+    // A kneeling hostage is shorter than a standing figure, arms raised above the head or not.
+    const Rect hostage = window(2.4f, 0.38f);
+    int top = 0;
+    for (float y = hostage.max.y - 1; y > hostage.min.y; --y) {
+        bool any = false;
+        for (float x = hostage.min.x; x < hostage.max.x && !any; ++x)
+            any = !Mask::backdrop(pic.at({x, y}));
+        if (any) {
+            top = int(y);
+            break;
+        }
+    }
+    EXPECT_LT(float(top), layout.project("Rifle/Main Camera", {2.4f, 1.8f, 25.f}).y);
+}
+
+TEST_F(ScreenshotTest, AHeadShotEnemyLiesOnTheGroundTwoSecondsAfterTheHit) {
+    const std::string scene = (test::World::fixturesDir() / "backend/people_shot.json").string();
+    const auto shot = dir / "shot.input";
+    // Straight ahead at the first guard's head, then the scope again to look.
+    std::ofstream(shot) << "0.1 press 900 200\n0.15 release\n1.0 press 640 360\n1.3 release\n"
+                           "3.4 press 640 360\n";
+    constexpr int kFrames = 450;  // 3.75 s: the hit comes before 1.75 s
+    const Picture pic = shoot("--scene " + scene + " --frames " + std::to_string(kFrames) +
+                              " --input " + shot.string());
+    const Layout layout(scene, shot, kFrames);
+    ASSERT_FALSE(layout.at("Target").activeSelf()) << "the head shot killed the guard";
+    ASSERT_TRUE(layout.at("Other").activeSelf());
+    EXPECT_FALSE(layout.at("Canvas/Win").activeInHierarchy());
+    GameObject* body = nullptr;
+    for (GameObject* o : layout.rt.roots())
+        if (o->name() == "EnemyRagdoll") body = o;
+    ASSERT_NE(body, nullptr);
+    EXPECT_LT(body->transform().find("HeadModel")->position().y, 0.4f);
+    EXPECT_LT(body->transform().find("Torso")->position().y, 0.4f);
+
+    const Vec2 centre = layout.rect("Rifle/RifleHUD/ScopeOverlay/Lens").center();
+    const auto rect = [&](Vec3 lo, Vec3 hi) {
+        const Vec2 a = layout.project("Rifle/Main Camera", lo);
+        const Vec2 b = layout.project("Rifle/Main Camera", hi);
+        return Rect{glm::min(a, b), glm::max(a, b)};
+    };
+    const Mask standing(pic, rect({-0.5f, 0.7f, 25.f}, {0.5f, 1.9f, 25.f}), centre);
+    const Mask lying(pic, rect({-1.4f, -0.12f, 25.f}, {1.4f, 0.45f, 25.f}), centre);
+    const Mask other(pic, rect({-3.1f, 0.7f, 27.f}, {-2.1f, 1.9f, 27.f}), centre);
+    EXPECT_LT(standing.count, Mask::kW * Mask::kH / 50) << "nothing stands where the guard stood";
+    EXPECT_GT(lying.count, Mask::kW * Mask::kH / 20) << "the body lies on the ground";
+    EXPECT_GT(other.count, Mask::kW * Mask::kH / 8) << "the other guard still stands";
+}
+
 }  // namespace

@@ -28,7 +28,25 @@ TEST(AudioClipTest, TheFixtureClipLoadsAsAnAsset) {
     EXPECT_EQ(content().asset<AudioClip>("audio/beep"), clip) << "loaded once";
 }
 
-TEST(AudioClipTest, HeadersGiveLengthAndFormat) {
+TEST(AudioClipTest, TheGamesOggVorbisClipsLoadWithTheirFullLength) {
+    test::World w(test::World::contentDir());
+    const struct {
+        const char* asset;
+        double length;
+    } cases[] = {{"audio/music", 8.0}, {"audio/shoot", 0.5}};
+    for (const auto& c : cases) {
+        auto clip = content().asset<AudioClip>(c.asset);
+        ASSERT_NE(clip, nullptr) << c.asset;
+        EXPECT_EQ(clip->file.extension(), ".ogg");
+        EXPECT_DOUBLE_EQ(clip->length, c.length) << c.asset;
+        EXPECT_EQ(clip->channels, 1);
+        EXPECT_EQ(clip->sampleRate, 22050);
+        EXPECT_EQ(clip->bitsPerSample, 0) << "compressed";
+    }
+    EXPECT_TRUE(content().errors().empty());
+}
+
+TEST(AudioClipTest, FilesGiveLengthAndFormat) {
     using test::fmtChunk, test::dataChunk, test::riffWave, test::le;
     struct Case {
         const char* what;
@@ -36,9 +54,11 @@ TEST(AudioClipTest, HeadersGiveLengthAndFormat) {
         double length;
         int channels, rate, bits;
     };
+    // The extensible header names its sample format by the IEEE float subtype's GUID.
     const std::string floatExtensible =
         "fmt " + le(40, 4) + le(0xFFFE, 2) + le(2, 2) + le(48000, 4) + le(48000 * 8, 4) + le(8, 2) +
-        le(32, 2) + le(22, 2) + le(32, 2) + le(3, 4) + le(3, 2) + std::string(14, '\0');
+        le(32, 2) + le(22, 2) + le(32, 2) + le(3, 4) + le(3, 4) + le(0, 2) + le(0x10, 2) +
+        std::string("\x80\x00\x00\xAA\x00\x38\x9B\x71", 8);
     const Case cases[] = {
         {"16-bit stereo", test::wavFile(2, 44100, 16, 22050), 0.5, 2, 44100, 16},
         {"8-bit mono, empty", test::wavFile(1, 8000, 8, 0), 0.0, 1, 8000, 8},
@@ -48,15 +68,15 @@ TEST(AudioClipTest, HeadersGiveLengthAndFormat) {
          1.5, 1, 1000, 16},
         {"extensible float", riffWave(floatExtensible + dataChunk(48000 * 8 * 2, 48000 * 8 * 2)),
          2.0, 2, 48000, 32},
-        {"data before fmt", riffWave(dataChunk(400, 400) + fmtChunk(1, 1, 200, 16)), 1.0, 1, 200,
-         16},
+        {"cut short: as long as the samples it holds",
+         test::wavFile(1, 8000, 16, 800).substr(0, 44 + 100), 50.0 / 8000, 1, 8000, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::istringstream in(c.bytes);
         AudioClip clip;
         std::string error;
-        ASSERT_TRUE(readWavHeader(in, c.bytes.size(), clip, error)) << error;
+        ASSERT_TRUE(readAudioInfo(in, c.bytes.size(), clip, error)) << error;
         EXPECT_DOUBLE_EQ(clip.length, c.length);
         EXPECT_EQ(clip.channels, c.channels);
         EXPECT_EQ(clip.sampleRate, c.rate);
@@ -79,20 +99,19 @@ TEST(AudioClipTest, BrokenFilesAreContentErrorsNamingTheFileAndWhatWasExpected) 
         const char* error;
     };
     const Case cases[] = {
-        {"short", "RIFF", "truncated WAV file: expected a 12-byte RIFF header"},
-        {"text", "this is not a sound at all", "not a WAV file: expected \"RIFF\" at the start"},
-        {"avi", "RIFF" + test::le(4, 4) + "AVI ", "not a WAV file: expected \"WAVE\" after"},
-        {"cut", good.substr(0, 44 + 100),
-         "truncated WAV file: expected 1600 bytes of samples, found 100"},
-        {"cutfmt", good.substr(0, 12 + 8 + 10), "truncated WAV file: the fmt chunk is cut off"},
-        {"nofmt", riffWave(dataChunk(10, 10)), "expected a \"fmt \" chunk"},
-        {"nodata", riffWave(fmtChunk(1, 1, 8000, 8)), "expected a \"data\" chunk"},
-        {"adpcm", riffWave(fmtChunk(2, 1, 8000, 4) + dataChunk(10, 10)),
-         "unsupported WAV sample format 2: expected PCM (1) or IEEE float (3)"},
+        {"short", "RIFF", "expected a WAV or Ogg Vorbis sound (Format not recognised)"},
+        {"text", "this is not a sound at all", "expected a WAV or Ogg Vorbis sound"},
+        {"avi", "RIFF" + test::le(4, 4) + "AVI ", "expected a WAV or Ogg Vorbis sound"},
+        {"cutfmt", good.substr(0, 12 + 8 + 10), "expected a WAV or Ogg Vorbis sound"},
+        {"nofmt", riffWave(dataChunk(10, 10)), "expected a WAV or Ogg Vorbis sound"},
+        {"nodata", riffWave(fmtChunk(1, 1, 8000, 8)), "No 'data' chunk"},
+        {"databeforefmt", riffWave(dataChunk(400, 400) + fmtChunk(1, 1, 200, 16)),
+         "expected a WAV or Ogg Vorbis sound"},
+        {"adpcm", riffWave(fmtChunk(2, 1, 8000, 4) + dataChunk(10, 10)), "Malformed 'fmt ' chunk"},
         {"nochannels", riffWave(fmtChunk(1, 0, 8000, 8) + dataChunk(0, 0)),
-         "expected at least 1 channel"},
+         "Channel count is zero"},
         {"norate", riffWave(fmtChunk(1, 1, 0, 8) + dataChunk(0, 0)),
-         "expected a sample rate above 0"},
+         "expected a WAV or Ogg Vorbis sound"},
         {"missing", "", "no such audio file"},
     };
     for (const Case& c : cases)

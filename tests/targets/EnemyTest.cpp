@@ -104,8 +104,8 @@ TEST_F(Enemies, EveryLethalHitLeavesARagdollInTheEnemysPoseThrownTheWayTheHitCam
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::TargetWorld world;
-        engine::GameObject& enemy = world.place("prefabs/enemy_standing", {0, 0, 20},
-                                                engine::lookRotation({0, 0, -1}));
+        engine::GameObject& enemy =
+            world.place("prefabs/enemy_standing", {0, 0, 20}, engine::lookRotation({0, 0, -1}));
         world.step();
         const float y = c.head ? 1.72f : 1.0f;
         world.fire({0, y, 10}, {0, y, 20});
@@ -137,8 +137,8 @@ TEST_F(Enemies, TheRagdollStartsInThePoseOfThePersonItReplaces) {
     const Vec3 elbow = guard->transform().find("Hips/Torso/UpperArmL/LowerArmL")->position();
     engine::GameObject* tpl = engine::content().prefab("prefabs/ragdoll_enemy");
     ASSERT_NE(tpl, nullptr);
-    engine::GameObject& copy = w.rt().instantiate(*tpl, guard->transform().position(),
-                                                  guard->transform().rotation());
+    engine::GameObject& copy =
+        w.rt().instantiate(*tpl, guard->transform().position(), guard->transform().rotation());
     copy.getComponent<engine::Ragdoll>()->matchPose(*guard);
     const engine::Transform& part = *copy.transform().find("UpperArmL");
     EXPECT_GT(std::abs(glm::dot(part.rotation(), pose)), 0.9999f);
