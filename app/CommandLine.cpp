@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
-#include <cmath>
+#include <functional>
 
 namespace app {
 
@@ -17,118 +19,231 @@ T number(const std::string& flag, const std::string& text) {
     return value;
 }
 
-}  // namespace
-
-const char* usage() {
-    return "usage: longshot play [--scene N|FILE] [--headless] [--frames N] [--seconds S] [--dt D] "
-           "[--seed N]\n"
-           "                     [--input FILE] [--trace FILE] [--data-dir DIR] [--editor-run] "
-           "[--screen WxH]\n"
-           "                     [--host none|desktop|jvm] [--platform NAME] [--enable-ad "
-           "true|false]\n"
-           "                     [--reward-answer reward|fail|never] [--reward-delay S] "
-           "[--ad-interval S]\n"
-           "                     [--content DIR] [--frames N --screenshot FILE.png]\n"
-           "       longshot validate [--content DIR]\n"
-           "       longshot bot [--scripts DIR] [--seconds S] [--seed N] [--content DIR]\n"
-           "       longshot schema [TYPE...]\n";
+/// Declares option `name` taking one value shown as `form`; `take` reads it into the options.
+void valued(CLI::App& app, const std::string& name, const std::string& form,
+            const std::string& meaning, std::function<void(const std::string&)> take) {
+    app.add_option_function<std::string>(name, std::move(take), meaning)
+        ->option_text(form)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // the last one given wins
 }
+
+void flag(CLI::App& app, const std::string& name, const std::string& meaning, bool& on) {
+    app.add_flag_callback(
+        name, [&on] { on = true; }, meaning);
+}
+
+void contentOption(CLI::App& app, Options& o) {
+    valued(app, "--content", "DIR", "use the content in DIR instead of the game's own",
+           [&o](const std::string& v) { o.content = v; });
+}
+
+void playOptions(CLI::App& play, Options& o) {
+    valued(play, "--scene", "N|FILE", "start in build index N (default 0) or in a scene file",
+           [&o](const std::string& v) { o.scene = v; });
+    flag(play, "--headless", "no window; a fixed frame step, so a run is reproducible", o.headless);
+    valued(play, "--frames", "N", "end after N frames", [&o](const std::string& v) {
+        o.frames = number<long>("--frames", v);
+        if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
+    });
+    valued(play, "--seconds", "S", "end after S seconds of real (unscaled) time",
+           [&o](const std::string& v) {
+               o.seconds = number<double>("--seconds", v);
+               if (!(*o.seconds >= 0)) throw UsageError{"--seconds cannot be negative"};
+           });
+    valued(play, "--dt", "D", "the headless frame step in seconds (default 1/120)",
+           [&o](const std::string& v) {
+               o.dt = number<double>("--dt", v);
+               if (!(o.dt > 0 && o.dt <= 1))
+                   throw UsageError{"--dt must be above 0 and at most 1 second"};
+           });
+    valued(play, "--seed", "N", "the seed of the game's random numbers (default 1)",
+           [&o](const std::string& v) { o.seed = number<unsigned long long>("--seed", v); });
+    valued(play, "--input", "FILE",
+           "a script of timed input, one action a line: 0.5 press 640 360, 0.6 move 12 -4, 1.2 "
+           "release, 2.0 click Canvas/Win/NextButton, # comment (times in real seconds since the "
+           "run began; pixels from the bottom left)",
+           [&o](const std::string& v) { o.input = v; });
+    valued(play, "--trace", "FILE",
+           "one JSON object a line for every observable event (scene, log, audio, host, "
+           "hostMessage, timeScale, active, store, spawn, destroy, end)",
+           [&o](const std::string& v) { o.trace = v; });
+    valued(play, "--data-dir", "DIR",
+           "where prefs.json, the stored progress, lives (default $XDG_DATA_HOME/longshot)",
+           [&o](const std::string& v) { o.dataDir = v; });
+    flag(play, "--editor-run",
+         "run as inside the authoring tools: authored debug values stand in for device values",
+         o.editorRun);
+    valued(play, "--screen", "WxH",
+           "screen size in pixels (default 1280x720, landscape); the window's size too",
+           [&o](const std::string& v) {
+               const auto x = v.find('x');
+               if (x == std::string::npos)
+                   throw UsageError{"--screen expects WxH, got \"" + v + "\""};
+               o.screenWidth = number<int>("--screen", v.substr(0, x));
+               o.screenHeight = number<int>("--screen", v.substr(x + 1));
+               if (o.screenWidth <= 0 || o.screenHeight <= 0)
+                   throw UsageError{"--screen sizes must be positive"};
+           });
+    valued(play, "--screenshot", "FILE",
+           "with --frames N: draw the N frames offscreen (at the fixed --dt step, so the picture "
+           "does not depend on the machine) and write the last one as PNG",
+           [&o](const std::string& v) { o.screenshot = v; });
+    valued(play, "--host", "none|desktop|jvm",
+           "the host activity the game talks to; default desktop in a window, none headless",
+           [&o](const std::string& v) {
+               if (v != "none" && v != "desktop" && v != "jvm")
+                   throw UsageError{"--host expects none, desktop or jvm, got \"" + v + "\""};
+               o.host = v;
+           });
+    valued(play, "--platform", "NAME",
+           "what the host reports as its platformName: VIVO (default), MI or OPPO; any other "
+           "text is passed as given (the game then reads VIVO)",
+           [&o](const std::string& v) {
+               if (v.empty()) throw UsageError{"--platform needs a name"};
+               o.platformName = v;
+           });
+    valued(play, "--enable-ad", "true|false",
+           "the host's EnableAD at launch (default true); false also keeps the desktop host's "
+           "advertisements, all but rewarded videos, from showing",
+           [&o](const std::string& v) {
+               if (v != "true" && v != "false")
+                   throw UsageError{"--enable-ad expects true or false, got \"" + v + "\""};
+               o.enableAD = v == "true";
+           });
+    valued(play, "--reward-answer", "reward|fail|never",
+           "how the host ends each rewarded video: Reward, fail, or no answer at all (default "
+           "reward)",
+           [&o](const std::string& v) {
+               if (v != "reward" && v != "fail" && v != "never")
+                   throw UsageError{"--reward-answer expects reward, fail or never, got \"" + v +
+                                    "\""};
+               o.rewardAnswer = v;
+           });
+    valued(play, "--reward-delay", "S",
+           "seconds a rewarded video plays before that answer (desktop: real seconds of the run, "
+           "default 5; jvm: wall-clock seconds on the host's own thread, default 0 = at once)",
+           [&o](const std::string& v) {
+               o.rewardDelay = number<double>("--reward-delay", v);
+               if (!(*o.rewardDelay >= 0 && *o.rewardDelay <= 3600))
+                   throw UsageError{"--reward-delay must be from 0 to 3600 seconds"};
+           });
+    valued(play, "--ad-interval", "S",
+           "desktop host: full-screen advertisements wait S seconds after launch and after the "
+           "last one shown; ADShowNative_IntervalTime waits as long after the last native one "
+           "(default 30)",
+           [&o](const std::string& v) {
+               o.adInterval = number<double>("--ad-interval", v);
+               if (!(*o.adInterval >= 0 && *o.adInterval <= 86400))
+                   throw UsageError{"--ad-interval must be from 0 to 86400 seconds"};
+           });
+    contentOption(play, o);
+}
+
+void botOptions(CLI::App& bot, Options& o) {
+    valued(bot, "--scripts", "DIR", "where the winning scripts are: levelNN.input for level NN",
+           [&o](const std::string& v) { o.scripts = v; });
+    valued(bot, "--seconds", "S", "the longest each level may play, in seconds (default 30)",
+           [&o](const std::string& v) {
+               o.seconds = number<double>("--seconds", v);
+               if (!(*o.seconds > 0)) throw UsageError{"--seconds must be positive"};
+           });
+    flag(bot, "--aim", "play with the aiming bot instead of the scripts", o.aim);
+    valued(bot, "--seed", "N", "the seed of the game's random numbers (default 1)",
+           [&o](const std::string& v) { o.seed = number<unsigned long long>("--seed", v); });
+    valued(bot, "--seeds", "A-B", "play every level once for each seed from A to B",
+           [&o](const std::string& v) {
+               const auto dash = v.find('-');
+               if (dash == std::string::npos)
+                   throw UsageError{"--seeds expects A-B, got \"" + v + "\""};
+               o.seeds = {number<unsigned long long>("--seeds", v.substr(0, dash)),
+                          number<unsigned long long>("--seeds", v.substr(dash + 1))};
+               if (o.seeds->second < o.seeds->first)
+                   throw UsageError{"--seeds expects A-B with A at most B, got \"" + v + "\""};
+           });
+    valued(bot, "--json", "FILE", "write the reports as JSON to FILE, for tools",
+           [&o](const std::string& v) { o.json = v; });
+    contentOption(bot, o);
+}
+
+// The accepted options of `app`, for a line that names one that is not.
+std::string optionList(const CLI::App& app) {
+    std::string out;
+    for (const CLI::Option* opt : app.get_options()) {
+        if (opt->get_name() == "--help" || opt->get_lnames().empty()) continue;
+        std::string text = "--" + opt->get_lnames().front();
+        if (!opt->get_option_text().empty()) text += " " + opt->get_option_text();
+        out += (out.empty() ? "" : ", ") + text;
+    }
+    return out;
+}
+
+// One line for what CLI11 refused: the argument and what was expected instead.
+std::string explain(const CLI::ParseError& e, const CLI::App& top, const CLI::App* command) {
+    if (const auto* extras = dynamic_cast<const CLI::ExtrasError*>(&e)) {
+        (void)extras;
+        const std::vector<std::string> rest = command ? command->remaining() : top.remaining();
+        const std::string first = rest.empty() ? "" : rest.front();
+        if (!command)
+            return "unknown command \"" + first + "\" (expected play, validate, bot or schema)";
+        return "unknown option \"" + first + "\" for " + command->get_name() + " (expected " +
+               optionList(*command) + ")";
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && !command)
+        return top.remaining().empty() ? "no command given (expected play, validate, bot or schema)"
+                                       : "unknown command \"" + top.remaining().front() +
+                                             "\" (expected play, validate, bot or schema)";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && command) {
+        for (const CLI::Option* opt : command->get_options())
+            if (std::string(e.what()).rfind(opt->get_name() + ":", 0) == 0)
+                return opt->get_name() + " needs a value (" + opt->get_name() + " " +
+                       opt->get_option_text() + ")";
+    }
+    return e.what();
+}
+
+}  // namespace
 
 Options parseCommandLine(const std::vector<std::string>& args,
                          const std::filesystem::path& defaultContent) {
-    if (args.empty()) throw UsageError{"no command given"};
     Options o;
-    o.command = args[0];
     o.content = defaultContent;
     o.scripts = defaultContent.parent_path() / "tests/levels";
-    if (o.command != "play" && o.command != "validate" && o.command != "bot" &&
-        o.command != "schema")
-        throw UsageError{"unknown command \"" + o.command + "\""};
-    const bool play = o.command == "play";
-    const bool bot = o.command == "bot";
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError{flag + " needs a value"};
-            return args[++i];
-        };
-        if (flag == "--content") {
-            o.content = value();
-        } else if (o.command == "schema" && !flag.starts_with("--")) {
-            o.types.push_back(flag);
-        } else if (bot && flag == "--scripts") {
-            o.scripts = value();
-        } else if (bot && flag == "--seconds") {
-            o.seconds = number<double>(flag, value());
-            if (!(*o.seconds > 0)) throw UsageError{"--seconds must be positive"};
-        } else if (bot && flag == "--seed") {
-            o.seed = number<unsigned long long>(flag, value());
-        } else if (!play) {
-            throw UsageError{"unknown option \"" + flag + "\" for " + o.command};
-        } else if (flag == "--scene") {
-            o.scene = value();
-        } else if (flag == "--headless") {
-            o.headless = true;
-        } else if (flag == "--frames") {
-            o.frames = number<long>(flag, value());
-            if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
-        } else if (flag == "--seconds") {
-            o.seconds = number<double>(flag, value());
-            if (!(*o.seconds >= 0)) throw UsageError{"--seconds cannot be negative"};
-        } else if (flag == "--dt") {
-            o.dt = number<double>(flag, value());
-            if (!(o.dt > 0 && o.dt <= 1))
-                throw UsageError{"--dt must be above 0 and at most 1 second"};
-        } else if (flag == "--seed") {
-            o.seed = number<unsigned long long>(flag, value());
-        } else if (flag == "--input") {
-            o.input = value();
-        } else if (flag == "--trace") {
-            o.trace = value();
-        } else if (flag == "--screenshot") {
-            o.screenshot = value();
-        } else if (flag == "--data-dir") {
-            o.dataDir = value();
-        } else if (flag == "--editor-run") {
-            o.editorRun = true;
-        } else if (flag == "--screen") {
-            const std::string& v = value();
-            const auto x = v.find('x');
-            if (x == std::string::npos) throw UsageError{"--screen expects WxH, got \"" + v + "\""};
-            o.screenWidth = number<int>(flag, v.substr(0, x));
-            o.screenHeight = number<int>(flag, v.substr(x + 1));
-            if (o.screenWidth <= 0 || o.screenHeight <= 0)
-                throw UsageError{"--screen sizes must be positive"};
-        } else if (flag == "--host") {
-            o.host = value();
-            if (*o.host != "none" && *o.host != "desktop" && *o.host != "jvm")
-                throw UsageError{"--host expects none, desktop or jvm, got \"" + *o.host + "\""};
-        } else if (flag == "--platform") {
-            o.platformName = value();
-            if (o.platformName->empty()) throw UsageError{"--platform needs a name"};
-        } else if (flag == "--enable-ad") {
-            const std::string& v = value();
-            if (v != "true" && v != "false")
-                throw UsageError{"--enable-ad expects true or false, got \"" + v + "\""};
-            o.enableAD = v == "true";
-        } else if (flag == "--reward-answer") {
-            o.rewardAnswer = value();
-            if (*o.rewardAnswer != "reward" && *o.rewardAnswer != "fail" &&
-                *o.rewardAnswer != "never")
-                throw UsageError{"--reward-answer expects reward, fail or never, got \"" +
-                                 *o.rewardAnswer + "\""};
-        } else if (flag == "--reward-delay") {
-            o.rewardDelay = number<double>(flag, value());
-            if (!(*o.rewardDelay >= 0 && *o.rewardDelay <= 3600))
-                throw UsageError{"--reward-delay must be from 0 to 3600 seconds"};
-        } else if (flag == "--ad-interval") {
-            o.adInterval = number<double>(flag, value());
-            if (!(*o.adInterval >= 0 && *o.adInterval <= 86400))
-                throw UsageError{"--ad-interval must be from 0 to 86400 seconds"};
-        } else {
-            throw UsageError{"unknown option \"" + flag + "\""};
-        }
+
+    CLI::App top{"Longshot, a sniper game played by touch.", "longshot"};
+    top.require_subcommand(1);
+    top.get_formatter()->column_width(38);
+    top.set_help_flag("-h,--help", "print the command's options with their meanings");
+    CLI::App* play = top.add_subcommand("play", "run the game from the boot scene");
+    CLI::App* validate = top.add_subcommand(
+        "validate", "check every scene and prefab; one line per problem, non-zero exit");
+    CLI::App* bot = top.add_subcommand(
+        "bot", "play every level headless with its winning script and report each outcome");
+    CLI::App* schema =
+        top.add_subcommand("schema", "list the component types content may use, with fields");
+    playOptions(*play, o);
+    contentOption(*validate, o);
+    botOptions(*bot, o);
+    contentOption(*schema, o);
+    schema->add_option("TYPE", o.types, "component types to list (default: every type)");
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        top.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        for (CLI::App* c : {play, validate, bot, schema})
+            if (c->parsed()) throw HelpRequest{c->help("longshot")};
+        throw HelpRequest{top.help("", CLI::AppFormatMode::All)};
+    } catch (const CLI::CallForAllHelp&) {
+        throw HelpRequest{top.help("", CLI::AppFormatMode::All)};
+    } catch (const CLI::ParseError& e) {
+        const CLI::App* command = nullptr;
+        for (CLI::App* c : {play, validate, bot, schema})
+            if (c->parsed()) command = c;
+        throw UsageError{explain(e, top, command)};
     }
+    for (CLI::App* c : {play, validate, bot, schema})
+        if (c->parsed()) o.command = c->get_name();
+
     const char* hostOption = o.platformName   ? "--platform"
                              : o.enableAD     ? "--enable-ad"
                              : o.rewardAnswer ? "--reward-answer"

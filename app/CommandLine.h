@@ -48,13 +48,21 @@ struct Options {
     // bot
     /// Where the winning scripts are: levelNN.input for build index NN.
     std::filesystem::path scripts;
+    /// Play with the aiming bot instead of the scripts.
+    bool aim = false;
+    /// Play each level once for every seed from `first` to `last`.
+    std::optional<std::pair<unsigned long long, unsigned long long>> seeds;
+    /// Where the bot writes its reports as JSON.
+    std::optional<std::filesystem::path> json;
 };
 
-/// Parses `args` (without the program name); throws UsageError.
+/// `--help` was asked for; `text` lists the command's options with their meanings.
+struct HelpRequest {
+    std::string text;
+};
+
+/// Parses `args` (without the program name); throws UsageError or HelpRequest.
 Options parseCommandLine(const std::vector<std::string>& args,
                          const std::filesystem::path& defaultContent);
-
-/// The usage text printed after a UsageError.
-const char* usage();
 
 }  // namespace app

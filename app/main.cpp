@@ -15,8 +15,12 @@ int main(int argc, char** argv) {
         if (options.command == "bot") return app::bot(options);
         if (options.command == "schema") return app::schema(options);
         return app::play(options);
+    } catch (const app::HelpRequest& help) {
+        std::cout << help.text;
+        return 0;
     } catch (const app::UsageError& e) {
-        std::cerr << "longshot: " << engine::printable(e.what, 400) << '\n' << app::usage();
+        std::cerr << "longshot: " << engine::printable(e.what, 400)
+                  << " (longshot --help lists every option)\n";
         return 2;
     } catch (const std::exception& e) {
         // Nothing the user gives should get here; if it does, one line instead of an abort.

@@ -39,6 +39,16 @@ shot level02_scoped 960x540 --scene 2 --frames 240 --input "$tmp/hold.input"
 # Winning scripts aim for a 1280-pixel-wide screen.
 shot level17_killcam 1280x720 --scene 17 --frames 1530 --input tests/levels/level17.input
 shot level02_won 1280x720 --scene 2 --frames 600 --input tests/levels/level02.input
+# People through the scope: level 7's guards beside their civilian; then the first guard shot
+# in the head lying on the ground (the winning script's first shot, then the scope again).
+printf '0.1 press 900 200\n0.15 release\n0.5 press 640 360\n' >"$tmp/hold7.input"
+shot level07_scoped 1280x720 --scene 7 --frames 150 --input "$tmp/hold7.input"
+{ head -n 8 tests/levels/level07.input | grep -v '^#'; printf '5.5 press 640 300\n'; } >"$tmp/headshot7.input"
+shot level07_headshot 1280x720 --scene 7 --frames 780 --input "$tmp/headshot7.input"
+# A runner crossing the street of level 9 through the scope, and the night harbour of level 17.
+printf '0.1 press 900 200\n0.15 release\n2.0 press 640 360\n2.2 move 60 0\n' >"$tmp/runner.input"
+shot level09_runner 1280x720 --scene 9 --frames 400 --input "$tmp/runner.input"
+shot level17 960x540 --scene 17 --frames 150 --input "$tmp/tap.input"
 # The desktop host's rewarded video over the menu: the locked skin's offer, Yes, two seconds in.
 printf '1.0 click Canvas/GoldenRifleSkin/UnlockButton\n1.5 click AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes\n' >"$tmp/unlock.input"
 shot rewarded_video 960x540 --scene 1 --frames 420 --input "$tmp/unlock.input"

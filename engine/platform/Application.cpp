@@ -17,6 +17,8 @@ void Application::setScreenSize(int w, int h) {
     if (w == width_ && h == height_) return;
     width_ = w;
     height_ = h;
+    // A screen taller than wide is held upright; the game's own screens are landscape.
+    orientation_ = h > w ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
     for (auto& l : screenSizeListeners) l(w, h);
 }
 

@@ -33,6 +33,7 @@ class Application : public Service {
     void setOrientation(ScreenOrientation o) { orientation_ = o; }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
+    /// Also sets the orientation: portrait when `h` > `w`, else landscape.
     void setScreenSize(int w, int h);
     /// Told when the screen size changes (the UI rescales its canvases).
     std::vector<std::function<void(int, int)>> screenSizeListeners;

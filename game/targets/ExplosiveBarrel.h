@@ -17,6 +17,8 @@ class ExplosiveBarrel : public engine::Component {
     void onTriggerEnter(engine::Collider& other) override;
 
     void Explosion();
+    /// How far the blast reaches (the authored range).
+    float explosionRange() const { return range; }
 
   private:
     engine::Routine explosationdestroy();

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -149,6 +150,88 @@ TEST_F(CommandTest, AStoreWithABadValueKeepsTheOtherKeysAndAFolderForAStoreIsSai
     EXPECT_EQ(f.code, 0) << f.out;
     EXPECT_NE(f.out.find("prefs.json: is a folder, not a file"), std::string::npos) << f.out;
     EXPECT_EQ(f.out.find("is not a JSON object"), std::string::npos) << f.out;
+}
+
+// Option and meaning of each option line of a help text, in order.
+std::vector<std::pair<std::string, std::string>> helpRows(const std::string& help) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::istringstream in(help);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("  -", 0) != 0) continue;
+        const auto gap = line.find("  ", 2);
+        std::string name = line.substr(2, gap == std::string::npos ? gap : gap - 2), meaning;
+        if (gap == std::string::npos)
+            std::getline(in, meaning);  // a long name: the next line
+        else
+            meaning = line.substr(gap);
+        meaning.erase(0, meaning.find_first_not_of(' '));
+        rows.push_back({name, meaning});
+    }
+    return rows;
+}
+
+TEST_F(CommandTest, TheReadmesOptionsTableIsWhatPlayHelpPrints) {
+    const Result help = run("play --help");
+    ASSERT_EQ(help.code, 0) << help.out;
+    const auto printed = helpRows(help.out);
+    ASSERT_GT(printed.size(), 15u) << help.out;
+
+    const std::string readme = slurp(std::filesystem::path(LONGSHOT_SOURCE_DIR) / "README.md");
+    const auto table = readme.find("| option | meaning |", readme.find("`longshot play` options"));
+    ASSERT_NE(table, std::string::npos);
+    std::vector<std::pair<std::string, std::string>> documented;
+    std::istringstream in(readme.substr(table));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);  // |---|---|
+    while (std::getline(in, line) && line.rfind("| ", 0) == 0) {
+        std::vector<std::string> cells;
+        std::string cell;
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '|') {
+                cell += '|';
+                ++i;
+            } else if (line[i] == '|') {
+                cells.push_back(cell);
+                cell.clear();
+            } else if (line[i] != '`') {
+                cell += line[i];
+            }
+        }
+        ASSERT_EQ(cells.size(), 2u) << line;
+        for (auto& c : cells) c = c.substr(1, c.size() - 2);  // the spaces around the text
+        documented.push_back({cells[0], cells[1]});
+    }
+    EXPECT_EQ(documented, printed);
+
+    const Result all = run("--help");
+    ASSERT_EQ(all.code, 0) << all.out;
+    for (const auto& [name, meaning] : printed)
+        EXPECT_NE(all.out.find(meaning), std::string::npos) << name << " is not in --help";
+    for (const char* other : {"--scripts DIR", "TYPE"})
+        EXPECT_NE(all.out.find(other), std::string::npos) << other;
+}
+
+TEST_F(CommandTest, AWrongOptionIsNamedWithWhatIsAccepted) {
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"play --bogus", "longshot: unknown option \"--bogus\" for play (expected --scene N|FILE"},
+        {"validate --frames 3",
+         "longshot: unknown option \"--frames\" for validate (expected "
+         "--content DIR)"},
+        {"fly", "longshot: unknown command \"fly\" (expected play, validate, bot or schema)"},
+        {"play --frames", "longshot: --frames needs a value (--frames N)"},
+        {"play --frames ten", "longshot: --frames expects a number, got \"ten\""},
+        {"play --host android", "longshot: --host expects none, desktop or jvm, got \"android\""},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_EQ(r.out.rfind(c.said, 0), 0u) << c.args << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line\n" << r.out;
+    }
 }
 
 TEST_F(CommandTest, SameArgumentsWriteTheSameTrace) {
