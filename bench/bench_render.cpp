@@ -19,6 +19,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/Ragdoll.h"
 #include "engine/platform/Application.h"
 
 namespace {
@@ -58,21 +59,26 @@ class FrameQueries {
         // that passed the depth test are the nearest figure.
         statistics_ =
             epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
-        glGenQueries(2, ids_);
+        glGenQueries(3, ids_);
     }
-    ~FrameQueries() { glDeleteQueries(2, ids_); }
+    ~FrameQueries() { glDeleteQueries(3, ids_); }
     void begin() {
         glBeginQuery(triangles(), ids_[0]);
         glBeginQuery(fragments(), ids_[1]);
+        if (statistics_) glBeginQuery(GL_SAMPLES_PASSED, ids_[2]);
     }
-    void end(double& triangles, double& fragments) {
+    /// `passed`: fragments that passed the depth test (a software GL may shade the others too).
+    void end(double& triangles, double& fragments, double& passed) {
         glEndQuery(this->triangles());
         glEndQuery(this->fragments());
-        GLuint64 t = 0, f = 0;
+        if (statistics_) glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 t = 0, f = 0, p = 0;
         glGetQueryObjectui64v(ids_[0], GL_QUERY_RESULT, &t);
         glGetQueryObjectui64v(ids_[1], GL_QUERY_RESULT, &f);
+        if (statistics_) glGetQueryObjectui64v(ids_[2], GL_QUERY_RESULT, &p);
         triangles = double(t);
         fragments = double(f);
+        passed = statistics_ ? double(p) : fragments;
     }
     const char* fragmentKind() const {
         return statistics_ ? "fragment shader runs" : "samples passed";
@@ -86,7 +92,7 @@ class FrameQueries {
         return statistics_ ? GL_FRAGMENT_SHADER_INVOCATIONS : GL_SAMPLES_PASSED;
     }
     bool statistics_ = false;
-    GLuint ids_[2] = {0, 0};
+    GLuint ids_[3] = {0, 0, 0};
 };
 
 /// A level after its briefing was tapped away, drawn by a hidden window of the bench's own.
@@ -143,11 +149,15 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+Level& sharedLevel() {
+    static Level shared;  // one window for the whole program
+    return shared;
+}
+
 void measure(benchmark::State& state) {
     const int index = int(state.range(0));
     const bool scoped = state.range(1) != 0;
-    static Level shared;  // one window for the whole program
-    Level* level = &shared;
+    Level* level = &sharedLevel();
     if (!level->backend || !level->error.empty()) {
         state.SkipWithError(level->error.c_str());
         return;
@@ -164,13 +174,13 @@ void measure(benchmark::State& state) {
         ms.push_back((level->backend->seconds() - start) * 1000.0);
     }
     // What one frame asks of the GL, from one more frame drawn under the counters.
-    double triangles = 0.0, fragments = 0.0;
+    double triangles = 0.0, fragments = 0.0, passed = 0.0;
     level->backend->pollEvents();
     level->rt.frame(kStep);
     gDrawCalls = 0;
     level->queries->begin();
     level->backend->draw();
-    level->queries->end(triangles, fragments);
+    level->queries->end(triangles, fragments, passed);
     const long draws = gDrawCalls;
     level->backend->finish();
     if (scoped) {
@@ -183,6 +193,7 @@ void measure(benchmark::State& state) {
     state.counters["triangles"] = triangles;
     state.counters["fragments"] = fragments;
     state.counters["overdraw"] = fragments / (1280.0 * 720.0);
+    state.counters["depth_passed"] = passed;
     state.counters["min_ms"] = percentile(ms, 0.0);
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p99_ms"] = percentile(ms, 0.99);
@@ -200,6 +211,42 @@ BENCHMARK(BM_LevelFrame)
     ->Args({2, 1})
     ->Args({kBusiestLevel, 0})
     ->Args({kBusiestLevel, 1})
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Level 2 once twenty bodies have fallen around its guard and come to rest: they stay until the
+// level ends, so their cost is every later frame's.
+void BM_RestingRagdolls(benchmark::State& state) {
+    Level& level = sharedLevel();
+    if (!level.backend || !level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    level.current = -1;
+    level.enter(int(state.range(0)));
+    engine::GameObject* guard = level.rt.findWithTag("Enemey");
+    engine::GameObject* ragdoll =
+        level.rt.service<engine::Content>()->prefab("prefabs/ragdoll_enemy");
+    if (!guard || !ragdoll) {
+        state.SkipWithError("no guard or no ragdoll");
+        return;
+    }
+    const engine::Vec3 at = guard->transform().position();
+    for (int i = 0; i < 20; ++i) {
+        const engine::Vec3 p =
+            at + engine::Vec3(-3.f + 1.5f * float(i % 5), 0.f, -1.5f + 1.5f * float(i / 5));
+        engine::GameObject& body = level.rt.instantiate(*ragdoll, p, engine::Quat(1, 0, 0, 0));
+        body.getComponent<engine::Ragdoll>()->push({0.f, 0.f, 1.5f});
+    }
+    level.frames(480);  // 4 s: fallen and at rest
+    measure(state);
+    level.current = -1;  // the next bench loads the level afresh
+}
+BENCHMARK(BM_RestingRagdolls)
+    ->ArgNames({"level", "scoped"})
+    ->Args({2, 0})
+    ->Args({2, 1})
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -119,8 +119,8 @@ void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::Skybox:
+            // The sky is drawn after the opaque meshes, only where they left the far plane.
             glClear(GL_DEPTH_BUFFER_BIT);
-            drawSky(view);
             break;
         case CameraClearFlags::Depth:
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -135,7 +135,9 @@ void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec
 
 void SceneRenderer::drawSky(const View& view) {
     const auto& s = shaders_.sky;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(s.program.id());
@@ -150,6 +152,8 @@ void SceneRenderer::drawSky(const View& view) {
     glBindVertexArray(empty_.id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::useLit(const View& view, MeshSurface surface) {
@@ -179,9 +183,11 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
         const Item item{m, model, glm::distance(Vec3(model[3]), view.eye)};
         (m->color.w < 1.f ? blended : opaque).push_back(item);
     }
-    // One program per surface: the opaque meshes go surface by surface.
+    // One program per surface: the opaque meshes go surface by surface, and within one, nearest
+    // first, so that what lies behind fails the depth test before it is shaded.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-        return a.mesh->surface < b.mesh->surface;
+        if (a.mesh->surface != b.mesh->surface) return a.mesh->surface < b.mesh->surface;
+        return a.distance < b.distance;
     });
     std::sort(blended.begin(), blended.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
@@ -217,6 +223,11 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (const Item& item : opaque) drawItem(item);
+    if (view.camera->clearFlags == CameraClearFlags::Skybox) {
+        drawSky(view);
+        bound = -1;
+        glEnable(GL_CULL_FACE);
+    }
     if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

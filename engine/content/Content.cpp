@@ -109,9 +109,9 @@ std::optional<nlohmann::json> Content::readJson(const std::string& rel) {
         report(rel, "", "cannot be read");
         return std::nullopt;
     }
-    // Read in pieces up to just past the limit, so that a huge file is never held whole.
+    // Read piece by piece: a buffer of the largest size allowed would be cleared for every file.
     std::string text;
-    char piece[1 << 16];
+    char piece[16384];
     while (text.size() <= kMaxContentFileBytes && in.read(piece, sizeof piece).gcount() > 0)
         text.append(piece, std::size_t(in.gcount()));
     if (in.bad()) {

@@ -1,0 +1,141 @@
+// Whole levels played headless with their winning scripts (simulated time over wall time, the
+// load included), each level's scene load, and the start of `longshot play` to its first frame.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+#include "bench/LevelPlay.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kFirst = 2, kLast = 26;
+
+double since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// One level from a fresh runtime to its end, as `longshot bot` plays it.
+void WholeLevelHeadless(benchmark::State& state) {
+    const int index = int(state.range(0));
+    double simulated = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        bench::LevelPlay play;
+        if (!play.begin(index, bench::scriptOf(index))) {
+            state.SkipWithError("the level does not load");
+            break;
+        }
+        play.playOut();
+        wall += since(t0);
+        simulated += play.seconds();
+        if (!play.won()) state.SkipWithError("the level was not won");
+    }
+    state.counters["simulated_s"] = simulated / double(state.iterations());
+    state.counters["times_real_time"] = wall > 0.0 ? simulated / wall : 0.0;
+}
+BENCHMARK(WholeLevelHeadless)
+    ->DenseRange(kFirst, kLast)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// Every level one after another, as one `longshot bot` run.
+void WholeCampaignHeadless(benchmark::State& state) {
+    double simulated = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int index = kFirst; index <= kLast; ++index) {
+            bench::LevelPlay play;
+            if (!play.begin(index, bench::scriptOf(index)))
+                state.SkipWithError("a level does not load");
+            play.playOut();
+            simulated += play.seconds();
+        }
+        wall += since(t0);
+    }
+    state.counters["times_real_time"] = wall > 0.0 ? simulated / wall : 0.0;
+}
+BENCHMARK(WholeCampaignHeadless)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// From the load request to the end of the frame that built the scene, in a runtime that has
+// loaded nothing before.
+void SceneLoad(benchmark::State& state) {
+    const int index = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            bench::LevelPlay play;
+            if (!play.begin(index, {})) state.SkipWithError("the level does not load");
+            state.ResumeTiming();
+            play.rt().frame(bench::kFrame);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SceneLoad)
+    ->DenseRange(kFirst, kLast)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+std::filesystem::path dataDir() {
+    return std::filesystem::temp_directory_path() /
+           ("longshot-bench-start-" + std::to_string(::getpid()));
+}
+
+// `longshot play --headless` on the menu up to its first frame, inside this process: what the
+// program does once it runs.
+void StartUpInProcess(benchmark::State& state) {
+    const app::Options options = app::parseCommandLine(
+        {"play", "--headless", "--scene", "1", "--frames", "1", "--data-dir", dataDir().string()},
+        bench::kContent);
+    std::ostringstream quiet;
+    std::streambuf* out = std::cout.rdbuf(quiet.rdbuf());
+    app::play(options);  // the first start may check the content; later ones find it checked
+    for (auto _ : state) {
+        if (app::play(options) != 0) state.SkipWithError("play failed");
+        quiet.str({});
+    }
+    std::cout.rdbuf(out);
+    std::filesystem::remove_all(dataDir());
+}
+BENCHMARK(StartUpInProcess)->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// The same as a process of its own, loading and linking the program included.
+void StartUpProcess(benchmark::State& state) {
+    const std::string binary = LONGSHOT_SOURCE_DIR "/build/longshot";
+    if (!std::filesystem::exists(binary)) {
+        state.SkipWithError("build/longshot is not built");
+        return;
+    }
+    const auto run = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            ::execl(binary.c_str(), binary.c_str(), "play", "--headless", "--scene", "1",
+                    "--frames", "1", "--data-dir", dataDir().c_str(), nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    run();
+    for (auto _ : state)
+        if (!run()) state.SkipWithError("longshot play failed");
+    std::filesystem::remove_all(dataDir());
+}
+BENCHMARK(StartUpProcess)->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
