@@ -83,47 +83,39 @@ std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Opti
     }
 }
 
-}  // namespace
-
-int play(const Options& options) {
-    Options o = options;
-    std::unique_ptr<engine::Backend> backend;
-    if (!o.headless) {
-        std::string why;
-        const engine::WindowSettings window{o.screenWidth, o.screenHeight, "Longshot",
-                                            o.screenshot.has_value()};
-        backend = engine::Backend::open(window, why);
-        if (!backend && o.screenshot) {
-            std::cerr << "longshot play: --screenshot cannot draw: " << why << '\n';
-            return 1;
-        }
-        if (!backend) {
-            std::cerr << "longshot play: " << why << "; running headless\n";
-            o.headless = true;
-            if (!o.frames && !o.seconds) o.seconds = 10.0;
-        }
+/// Opens the window; without one a screenshot fails (false) and a play runs headless, for ten
+/// seconds unless it is bounded.
+bool openWindow(Options& o, std::unique_ptr<engine::Backend>& backend) {
+    std::string why;
+    const engine::WindowSettings window{o.screenWidth, o.screenHeight, "Longshot",
+                                        o.screenshot.has_value()};
+    backend = engine::Backend::open(window, why);
+    if (!backend && o.screenshot) {
+        std::cerr << "longshot play: --screenshot cannot draw: " << why << '\n';
+        return false;
     }
-    const std::optional<int> index = sceneIndexOf(o.scene);
-    std::filesystem::path sceneFile;
-    if (!index) {
-        sceneFile = std::filesystem::absolute(o.scene);
-        if (!std::filesystem::is_regular_file(sceneFile)) {
-            std::cerr << "longshot play: --scene " << engine::printable(o.scene, 400)
-                      << " is neither a build index nor a scene file\n";
-            return 2;
-        }
+    if (!backend) {
+        std::cerr << "longshot play: " << why << "; running headless\n";
+        o.headless = true;
+        if (!o.frames && !o.seconds) o.seconds = 10.0;
     }
-    if (!contentIsValid(o, sceneFile)) return 1;
+    return true;
+}
 
-    engine::Runtime rt;
-    installAll(rt, o.content);
-    rt.log().setEcho(true, engine::LogLevel::Warning);
-    rt.random().setSeed(o.seed);
-    auto& content = *rt.service<engine::Content>();
-    content.setLogErrors(true);
-    if (!content.attach()) return 1;
+/// Reads --scene as a build index or else a scene file; false when it is neither.
+bool findScene(const Options& o, std::optional<int>& index, std::filesystem::path& sceneFile) {
+    index = sceneIndexOf(o.scene);
+    if (index) return true;
+    sceneFile = std::filesystem::absolute(o.scene);
+    if (std::filesystem::is_regular_file(sceneFile)) return true;
+    std::cerr << "longshot play: --scene " << engine::printable(o.scene, 400)
+              << " is neither a build index nor a scene file\n";
+    return false;
+}
 
-    std::ofstream traceFile;
+/// Opens the trace file, the store and the scripted input; returns the exit code of a failure,
+/// else 0.
+int openRunFiles(engine::Runtime& rt, const Options& o, std::ofstream& traceFile) {
     if (o.trace) {
         traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
         if (!traceFile) {
@@ -133,40 +125,72 @@ int play(const Options& options) {
         rt.trace().open(&traceFile);
     }
     rt.store().open((o.dataDir ? *o.dataDir : defaultDataDir()) / "prefs.json", &rt.log());
-
     if (o.input) {
         if (std::string error; !engine::scriptedInput().load(*o.input, error)) {
             std::cerr << "longshot play: " << error << '\n';
             return 2;
         }
     }
+    return 0;
+}
 
+/// Installs the modules, the content, the run's files and the host (`window`: a window is
+/// open); returns the exit code of a failure, else 0.
+int setUpRuntime(engine::Runtime& rt, const Options& o, bool window, std::ofstream& traceFile) {
+    installAll(rt, o.content);
+    rt.log().setEcho(true, engine::LogLevel::Warning);
+    rt.random().setSeed(o.seed);
+    auto& content = *rt.service<engine::Content>();
+    content.setLogErrors(true);
+    if (!content.attach()) return 1;
+    if (const int failed = openRunFiles(rt, o, traceFile)) return failed;
     auto& application = engine::app();
     application.setEditor(o.editorRun);
     application.setScreenSize(o.screenWidth, o.screenHeight);
     std::string hostError;
     // Scripted input goes to the game, so in a screenshot run no one closes the host's panels.
-    const bool playerAtWindow = backend != nullptr && !o.screenshot;
-    if (!installHost(rt, o.host.value_or(backend ? "desktop" : "none"), o, playerAtWindow,
+    const bool playerAtWindow = window && !o.screenshot;
+    if (!installHost(rt, o.host.value_or(window ? "desktop" : "none"), o, playerAtWindow,
                      hostError)) {
         std::cerr << "longshot play: " << hostError << '\n';
         return 1;
     }
+    return 0;
+}
 
+/// Loads the first scene, printing each scene loaded; false when it cannot.
+bool loadFirstScene(engine::Runtime& rt, const Options& o, std::optional<int> index,
+                    const std::filesystem::path& sceneFile) {
     rt.scenes().sceneLoaded.addListener(nullptr, [](int index, const std::string& name) {
         std::cout << "scene " << index << ' ' << name << std::endl;
     });
-    if (index) {
-        if (*index < 0) {
-            std::cerr << "longshot play: build index " << o.scene
-                      << " is not in the build list (0.." << rt.scenes().buildList().size() - 1
-                      << ")\n";
-            return 1;
-        }
-        if (!rt.scenes().load(*index)) return 1;
-    } else {
+    if (!index) {
         rt.scenes().loadFile(sceneFile);
+        return true;
     }
+    if (*index < 0) {
+        std::cerr << "longshot play: build index " << o.scene << " is not in the build list (0.."
+                  << rt.scenes().buildList().size() - 1 << ")\n";
+        return false;
+    }
+    return rt.scenes().load(*index);
+}
+
+}  // namespace
+
+int play(const Options& options) {
+    Options o = options;
+    std::unique_ptr<engine::Backend> backend;
+    if (!o.headless && !openWindow(o, backend)) return 1;
+    std::optional<int> index;
+    std::filesystem::path sceneFile;
+    if (!findScene(o, index, sceneFile)) return 2;
+    if (!contentIsValid(o, sceneFile)) return 1;
+
+    engine::Runtime rt;
+    std::ofstream traceFile;
+    if (const int failed = setUpRuntime(rt, o, backend != nullptr, traceFile)) return failed;
+    if (!loadFirstScene(rt, o, index, sceneFile)) return 1;
 
     std::string reason;
     if (backend) {

@@ -141,46 +141,53 @@ void AimBot::afterFrame() {
             if (!CameraRotation::ScopeView) return;
             s.phase = State::Phase::Aiming;
             [[fallthrough]];
-        case State::Phase::Aiming: {
+        case State::Phase::Aiming:
             if (!CameraRotation::isShoot) {
-                // The shot went: count it and wait for the rifle to be ready again.
-                ++report_.shotsFired;
-                if (s.shot.clearance >= 0.f)
-                    report_.closestInnocent =
-                        report_.closestInnocent < 0.f
-                            ? s.shot.clearance
-                            : std::min(report_.closestInnocent, s.shot.clearance);
-                s.phase = State::Phase::Ready;
+                countShot();
                 return;
             }
-            auto shot = detail::planShot(rt_, s.watch, *muzzle, s.shot.target);
-            if (!shot) {
-                // The line closed while aiming: aim at whatever is best now.
-                shot = detail::planShot(rt_, s.watch, *muzzle);
-                if (!shot) return;
-            }
-            s.shot = *shot;
-            const auto current = shotDirection(rt_);
-            if (!current) return;
-            const Vec3 wanted = glm::normalize(s.shot.aimPoint - muzzle->position);
-            const float yawError = yawOf(wanted) - yawOf(*current);
-            const float pitchError = pitchOf(wanted) - pitchOf(*current);
-            const bool settled =
-                std::abs(yawError) < kAimTolerance && std::abs(pitchError) < kAimTolerance;
-            // Only a line that was checked is fired: a shot is never let go half aimed.
-            if (settled) {
-                drive.release();
-                return;
-            }
-            auto* rotation = rt_.findObjectOfType<CameraRotation>();
-            const float sensitivity = engine::input().axisSensitivity();
-            if (!rotation || sensitivity <= 0.f) return;
-            const float dx = kAimGain * yawError / (rotation->speedH * sensitivity);
-            const float dy = -kAimGain * pitchError / (rotation->speedV * sensitivity);
-            drive.moveBy({dx, dy});
+            steer(*muzzle);
             return;
-        }
     }
+}
+
+// The shot went: count it and wait for the rifle to be ready again.
+void AimBot::countShot() {
+    State& s = *state_;
+    ++report_.shotsFired;
+    if (s.shot.clearance >= 0.f)
+        report_.closestInnocent = report_.closestInnocent < 0.f
+                                      ? s.shot.clearance
+                                      : std::min(report_.closestInnocent, s.shot.clearance);
+    s.phase = State::Phase::Ready;
+}
+
+void AimBot::steer(const detail::Muzzle& muzzle) {
+    State& s = *state_;
+    auto shot = detail::planShot(rt_, s.watch, muzzle, s.shot.target);
+    if (!shot) {
+        // The line closed while aiming: aim at whatever is best now.
+        shot = detail::planShot(rt_, s.watch, muzzle);
+        if (!shot) return;
+    }
+    s.shot = *shot;
+    const auto current = shotDirection(rt_);
+    if (!current) return;
+    const Vec3 wanted = glm::normalize(s.shot.aimPoint - muzzle.position);
+    const float yawError = yawOf(wanted) - yawOf(*current);
+    const float pitchError = pitchOf(wanted) - pitchOf(*current);
+    const bool settled = std::abs(yawError) < kAimTolerance && std::abs(pitchError) < kAimTolerance;
+    // Only a line that was checked is fired: a shot is never let go half aimed.
+    if (settled) {
+        engine::scriptedInput().release();
+        return;
+    }
+    auto* rotation = rt_.findObjectOfType<CameraRotation>();
+    const float sensitivity = engine::input().axisSensitivity();
+    if (!rotation || sensitivity <= 0.f) return;
+    const float dx = kAimGain * yawError / (rotation->speedH * sensitivity);
+    const float dy = -kAimGain * pitchError / (rotation->speedV * sensitivity);
+    engine::scriptedInput().moveBy({dx, dy});
 }
 
 }  // namespace aim

@@ -6,6 +6,10 @@
 
 namespace aim {
 
+namespace detail {
+struct Muzzle;
+}
+
 /// What the aiming bot saw of one level it played.
 struct LevelReport {
     bool won = false;
@@ -35,6 +39,9 @@ class AimBot {
 
   private:
     struct State;
+    void countShot();
+    /// Moves the aim towards the planned shot's line, and lets the shot go once it is on it.
+    void steer(const detail::Muzzle& muzzle);
     engine::Runtime& rt_;
     LevelReport report_;
     std::unique_ptr<State> state_;

@@ -3,6 +3,12 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#ifdef LONGSHOT_SANITIZE
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "engine/backend/detail/Gl.h"
 
@@ -14,6 +20,21 @@ bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
 }
+
+#ifdef LONGSHOT_SANITIZE
+/// The GL driver is unloaded at exit before LeakSanitizer reports, which leaves the driver's
+/// own leaks without a library name for tests/sanitize/leaks.supp to match; kept loaded, they
+/// carry it.
+void keepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#endif
 
 }  // namespace
 
@@ -52,6 +73,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+#ifdef LONGSHOT_SANITIZE
+    keepGlDriverLoaded();
+#endif
     return w;
 }
 

@@ -138,13 +138,14 @@ InputScript readInputScript(const std::filesystem::path& file) {
         script.error = name + ": cannot be read";
         return script;
     }
-    std::string text(kMaxInputScriptBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
+    std::string text;
+    char piece[1 << 16];
+    while (text.size() <= kMaxInputScriptBytes && in.read(piece, sizeof piece).gcount() > 0)
+        text.append(piece, std::size_t(in.gcount()));
     if (in.bad()) {
         script.error = name + ": cannot be read";
         return script;
     }
-    text.resize(std::size_t(in.gcount()));
     if (text.size() > kMaxInputScriptBytes) {
         script.error = name + ": is larger than " + std::to_string(kMaxInputScriptBytes >> 20) +
                        " MiB, more than any input script needs";

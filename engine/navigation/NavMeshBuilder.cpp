@@ -68,20 +68,22 @@ bool fillBox(rcContext& ctx, rcHeightfield& hf, const UprightBox& b, int flagMer
     return true;
 }
 
-}  // namespace
+using Heightfield = RcPtr<rcHeightfield, rcFreeHeightField>;
+using CompactHeightfield = RcPtr<rcCompactHeightfield, rcFreeCompactHeightfield>;
+using ContourSet = RcPtr<rcContourSet, rcFreeContourSet>;
+using PolyMesh = RcPtr<rcPolyMesh, rcFreePolyMesh>;
+using PolyMeshDetail = RcPtr<rcPolyMeshDetail, rcFreePolyMeshDetail>;
 
-void NavMeshFree::operator()(dtNavMesh* mesh) const {
-    dtFreeNavMesh(mesh);
-}
+constexpr int kMaxVertsPerPoly = 6;
+// A detail sample distance under this share of the cell size would sample every cell: Recast
+// then samples none.
+constexpr float kMinDetailSampleOfCell = 0.9f;
+// Recast rounds span tops up to the next cell: starting the grid just under a multiple of the
+// cell height keeps level surfaces (y = 0, 1.5 ...) where they are instead of a cell up.
+constexpr float kGridFloorUnderCell = 0.999f;
 
-std::vector<unsigned char> buildNavMeshData(const NavGeometry& g, const NavMeshBuildSettings& s,
-                                            std::string& error) {
-    error.clear();
-    if (g.empty()) return {};
-    rcContext ctx(false);
-    const int nverts = int(g.verts.size() / 3);
-    const int ntris = int(g.tris.size() / 3);
-
+// The settings in Recast's units (cells), over the geometry's bounds.
+rcConfig recastConfig(const NavGeometry& g, const NavMeshBuildSettings& s) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -93,20 +95,26 @@ std::vector<unsigned char> buildNavMeshData(const NavGeometry& g, const NavMeshB
     cfg.maxSimplificationError = s.maxSimplificationError;
     cfg.minRegionArea = int(s.minRegionArea / (cfg.cs * cfg.cs));
     cfg.mergeRegionArea = int(s.mergeRegionArea / (cfg.cs * cfg.cs));
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = s.detailSampleDistance < 0.9f * cfg.cs ? 0.f : s.detailSampleDistance;
+    cfg.maxVertsPerPoly = kMaxVertsPerPoly;
+    cfg.detailSampleDist =
+        s.detailSampleDistance < kMinDetailSampleOfCell * cfg.cs ? 0.f : s.detailSampleDistance;
     cfg.detailSampleMaxError = s.detailSampleMaxError;
     g.bounds(cfg.bmin, cfg.bmax);
-    // Recast rounds span tops up to the next cell: starting the grid just under a multiple of
-    // the cell height keeps level surfaces (y = 0, 1.5 ...) where they are instead of a cell up.
-    cfg.bmin[1] = (std::floor(cfg.bmin[1] / cfg.ch) - 0.999f) * cfg.ch;
+    cfg.bmin[1] = (std::floor(cfg.bmin[1] / cfg.ch) - kGridFloorUnderCell) * cfg.ch;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return cfg;
+}
 
-    RcPtr<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
+// The solid heightfield: the triangles, walkable where flat enough, then the upright boxes.
+Heightfield rasterise(rcContext& ctx, const NavGeometry& g, const rcConfig& cfg,
+                      std::string& error) {
+    const int nverts = int(g.verts.size() / 3);
+    const int ntris = int(g.tris.size() / 3);
+    Heightfield solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
                                        cfg.cs, cfg.ch)) {
         error = "the level is too large for one heightfield";
-        return {};
+        return nullptr;
     }
     std::vector<unsigned char> areas(std::size_t(ntris), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nverts, g.tris.data(),
@@ -118,76 +126,104 @@ std::vector<unsigned char> buildNavMeshData(const NavGeometry& g, const NavMeshB
     if (ntris > 0 && !rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(),
                                            areas.data(), ntris, *solid, cfg.walkableClimb)) {
         error = "rasterising the geometry failed";
-        return {};
+        return nullptr;
     }
     for (const UprightBox& b : g.boxes)
         if (!fillBox(ctx, *solid, b, cfg.walkableClimb)) {
             error = "filling the heightfield failed";
-            return {};
+            return nullptr;
         }
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    return solid;
+}
 
-    RcPtr<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+// Leaves out the spans an agent cannot stand on, then compacts the rest and erodes it by the
+// agent's radius.
+CompactHeightfield walkableCells(rcContext& ctx, const rcConfig& cfg, rcHeightfield& solid,
+                                 std::string& error) {
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, solid);
+    CompactHeightfield chf(rcAllocCompactHeightfield());
     if (!chf ||
-        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, solid, *chf) ||
         !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
         error = "building walkable regions failed";
-        return {};
+        return nullptr;
     }
+    return chf;
+}
+
+// Partitions the walkable cells into regions and traces their outlines.
+ContourSet regionContours(rcContext& ctx, const rcConfig& cfg, NavMeshPartition partition,
+                          rcCompactHeightfield& chf, std::string& error) {
     const bool regions =
-        s.partition == NavMeshPartition::Watershed
-            ? rcBuildDistanceField(&ctx, *chf) &&
-                  rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)
-            : rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+        partition == NavMeshPartition::Watershed
+            ? rcBuildDistanceField(&ctx, chf) &&
+                  rcBuildRegions(&ctx, chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)
+            : rcBuildRegionsMonotone(&ctx, chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
     if (!regions) {
         error = "building walkable regions failed";
-        return {};
+        return nullptr;
     }
-    solid.reset();
-    RcPtr<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
+    ContourSet contours(rcAllocContourSet());
     if (!contours ||
-        !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
+        !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
         error = "tracing region contours failed";
-        return {};
+        return nullptr;
     }
-    RcPtr<rcPolyMesh, rcFreePolyMesh> poly(rcAllocPolyMesh());
-    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {
+    return contours;
+}
+
+PolyMesh polygons(rcContext& ctx, const rcConfig& cfg, rcContourSet& contours, std::string& error) {
+    PolyMesh poly(rcAllocPolyMesh());
+    if (!poly || !rcBuildPolyMesh(&ctx, contours, cfg.maxVertsPerPoly, *poly)) {
         error = "building polygons failed";
-        return {};
+        return nullptr;
     }
-    RcPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> detail(rcAllocPolyMeshDetail());
-    if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist,
+    return poly;
+}
+
+PolyMeshDetail heightDetail(rcContext& ctx, const rcConfig& cfg, const rcPolyMesh& poly,
+                            const rcCompactHeightfield& chf, std::string& error) {
+    PolyMeshDetail detail(rcAllocPolyMeshDetail());
+    if (!detail || !rcBuildPolyMeshDetail(&ctx, poly, chf, cfg.detailSampleDist,
                                           cfg.detailSampleMaxError, *detail)) {
         error = "building the height detail failed";
-        return {};
+        return nullptr;
     }
-    if (poly->npolys == 0) return {};
-    for (int i = 0; i < poly->npolys; ++i) {
-        const int area = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableArea : poly->areas[i] - 1;
-        poly->areas[i] = (unsigned char)area;
-        poly->flags[i] = (unsigned short)(1u << area);
-    }
+    return detail;
+}
 
+// Our area numbers back from Recast's, each polygon flagged with the bit of its area.
+void restoreAreas(rcPolyMesh& poly) {
+    for (int i = 0; i < poly.npolys; ++i) {
+        const int area = poly.areas[i] == RC_WALKABLE_AREA ? kWalkableArea : poly.areas[i] - 1;
+        poly.areas[i] = (unsigned char)area;
+        poly.flags[i] = (unsigned short)(1u << area);
+    }
+}
+
+std::vector<unsigned char> detourTile(const rcPolyMesh& poly, const rcPolyMeshDetail& detail,
+                                      const rcConfig& cfg, const NavMeshBuildSettings& s,
+                                      std::string& error) {
     dtNavMeshCreateParams params{};
-    params.verts = poly->verts;
-    params.vertCount = poly->nverts;
-    params.polys = poly->polys;
-    params.polyAreas = poly->areas;
-    params.polyFlags = poly->flags;
-    params.polyCount = poly->npolys;
-    params.nvp = poly->nvp;
-    params.detailMeshes = detail->meshes;
-    params.detailVerts = detail->verts;
-    params.detailVertsCount = detail->nverts;
-    params.detailTris = detail->tris;
-    params.detailTriCount = detail->ntris;
+    params.verts = poly.verts;
+    params.vertCount = poly.nverts;
+    params.polys = poly.polys;
+    params.polyAreas = poly.areas;
+    params.polyFlags = poly.flags;
+    params.polyCount = poly.npolys;
+    params.nvp = poly.nvp;
+    params.detailMeshes = detail.meshes;
+    params.detailVerts = detail.verts;
+    params.detailVertsCount = detail.nverts;
+    params.detailTris = detail.tris;
+    params.detailTriCount = detail.ntris;
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentMaxClimb;
-    rcVcopy(params.bmin, poly->bmin);
-    rcVcopy(params.bmax, poly->bmax);
+    rcVcopy(params.bmin, poly.bmin);
+    rcVcopy(params.bmax, poly.bmax);
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
@@ -200,6 +236,34 @@ std::vector<unsigned char> buildNavMeshData(const NavGeometry& g, const NavMeshB
     std::vector<unsigned char> tile(data, data + dataSize);
     dtFree(data);
     return tile;
+}
+
+}  // namespace
+
+void NavMeshFree::operator()(dtNavMesh* mesh) const {
+    dtFreeNavMesh(mesh);
+}
+
+std::vector<unsigned char> buildNavMeshData(const NavGeometry& g, const NavMeshBuildSettings& s,
+                                            std::string& error) {
+    error.clear();
+    if (g.empty()) return {};
+    rcContext ctx(false);
+    const rcConfig cfg = recastConfig(g, s);
+    Heightfield solid = rasterise(ctx, g, cfg, error);
+    if (!solid) return {};
+    CompactHeightfield chf = walkableCells(ctx, cfg, *solid, error);
+    solid.reset();
+    if (!chf) return {};
+    ContourSet contours = regionContours(ctx, cfg, s.partition, *chf, error);
+    if (!contours) return {};
+    PolyMesh poly = polygons(ctx, cfg, *contours, error);
+    if (!poly) return {};
+    PolyMeshDetail detail = heightDetail(ctx, cfg, *poly, *chf, error);
+    if (!detail) return {};
+    if (poly->npolys == 0) return {};
+    restoreAreas(*poly);
+    return detourTile(*poly, *detail, cfg, s, error);
 }
 
 NavMeshPtr loadNavMesh(const std::vector<unsigned char>& tile, std::string& error) {

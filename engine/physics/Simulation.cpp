@@ -8,14 +8,24 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
-#include "engine/physics/detail/JointEntry.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/JointEntry.h"
 
 namespace engine::detail {
 
 namespace {
 
 const char* const kNonFinite = "its transform holds a value that is not finite";
+
+constexpr float kBodyFriction = 0.6f;
+// The shape of a body moved by the simulation with no solid collider, and its inertia per unit
+// of mass: that of a solid ball of radius 0.5 (2/5 r^2), whatever the stand-in's own size.
+constexpr float kStandInRadius = 0.05f;
+constexpr float kStandInInertia = 0.1f;
+// Bullet sweeps a body that moves more than this share of its narrowest width in a step, with a
+// sphere of the second share as wide.
+constexpr float kCcdThresholdOfWidth = 0.5f;
+constexpr float kCcdSphereOfWidth = 0.2f;
 
 // Pairs inside one step of the dynamics skip triggers: their overlaps are read after the step,
 // at the poses the step ended in.
@@ -67,6 +77,14 @@ btTransform shapePose(const WorldShape& s) {
 
 bool isIdentity(const btTransform& t) {
     return t.getOrigin().length2() < 1e-12f && std::abs(t.getRotation().w()) > 1.f - 1e-6f;
+}
+
+// The narrowest width of a body's solids; 0 with none.
+float narrowestWidth(const BodyEntry& b) {
+    float width = 0.f;
+    for (const ColliderEntry* e : b.children)
+        width = width == 0.f ? e->shape.minWidth() : std::min(width, e->shape.minWidth());
+    return width;
 }
 
 template <class T>
@@ -426,15 +444,7 @@ void Simulation::rebuildBody(BodyEntry& b) {
     b.watch.capture(t);
     b.scale = t.lossyScale();
     const btTransform pose = bodyPose(b);
-    std::string problem = b.rigidbody ? b.rigidbody->problem() : std::string();
-    if (problem.empty() && !isFinite(pose)) problem = kNonFinite;
-    if (b.rigidbody) {
-        b.rigidbody->reportOnce(problem.empty() ? problem
-                                                : problem + "; left out of the physics world");
-    } else if (!problem.empty()) {
-        reportCollider(*b.mover->collider, problem);
-    }
-    if (!problem.empty()) {
+    if (!checkBody(b, pose)) {
         b.excluded = true;
         return;
     }
@@ -445,32 +455,50 @@ void Simulation::rebuildBody(BodyEntry& b) {
         b.excluded = true;
         return;
     }
+    setBodyMass(b, buildBodyShape(b));
+    setBodyMotion(b, pose);
+    addBodyToWorld(b, pose);
+    buildBodyTriggers(b, pose);
+}
 
-    btCollisionShape* shape = nullptr;
-    b.ownedShape.reset();
-    if (b.children.size() == 1 && isIdentity(b.children.front()->local)) {
-        shape = b.children.front()->btShape.get();
-    } else if (b.children.empty()) {
-        // Moved by the simulation but touching nothing: a small stand-in that pairs with none.
-        b.ownedShape = std::make_unique<btSphereShape>(0.05f);
-        shape = b.ownedShape.get();
-    } else {
-        auto compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
-        for (ColliderEntry* e : b.children) compound->addChildShape(e->local, e->btShape.get());
-        shape = compound.get();
-        b.ownedShape = std::move(compound);
+bool Simulation::checkBody(BodyEntry& b, const btTransform& pose) {
+    std::string problem = b.rigidbody ? b.rigidbody->problem() : std::string();
+    if (problem.empty() && !isFinite(pose)) problem = kNonFinite;
+    if (b.rigidbody) {
+        b.rigidbody->reportOnce(problem.empty() ? problem
+                                                : problem + "; left out of the physics world");
+    } else if (!problem.empty()) {
+        reportCollider(*b.mover->collider, problem);
     }
+    return problem.empty();
+}
 
+btCollisionShape* Simulation::buildBodyShape(BodyEntry& b) {
+    b.ownedShape.reset();
+    if (b.children.size() == 1 && isIdentity(b.children.front()->local))
+        return b.children.front()->btShape.get();
+    if (b.children.empty()) {
+        // Moved by the simulation but touching nothing: a small stand-in that pairs with none.
+        b.ownedShape = std::make_unique<btSphereShape>(kStandInRadius);
+        return b.ownedShape.get();
+    }
+    auto compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
+    for (ColliderEntry* e : b.children) compound->addChildShape(e->local, e->btShape.get());
+    btCollisionShape* shape = compound.get();
+    b.ownedShape = std::move(compound);
+    return shape;
+}
+
+void Simulation::setBodyMass(BodyEntry& b, btCollisionShape* shape) {
     const float mass = b.kinematic ? 0.f : b.rigidbody->mass();
     btVector3 inertia(0.f, 0.f, 0.f);
     if (!b.kinematic) {
         if (b.children.empty())
-            inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;  // a solid ball of radius 0.5
+            inertia = btVector3(kStandInInertia, kStandInInertia, kStandInInertia) * mass;
         else
             shape->calculateLocalInertia(mass, inertia);
     }
-    const bool created = !b.body;
-    if (created) {
+    if (!b.body) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(static_cast<Owner*>(&b));
@@ -478,6 +506,9 @@ void Simulation::rebuildBody(BodyEntry& b) {
         b.body->setCollisionShape(shape);
         b.body->setMassProps(mass, inertia);
     }
+}
+
+void Simulation::setBodyMotion(BodyEntry& b, const btTransform& pose) {
     int flags = b.body->getCollisionFlags() &
                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -486,14 +517,13 @@ void Simulation::rebuildBody(BodyEntry& b) {
     b.body->setFlags(gravity ? b.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY
                              : b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (!gravity) b.body->setGravity(btVector3(0.f, 0.f, 0.f));
-    b.body->setFriction(0.6f);
+    b.body->setFriction(kBodyFriction);
     b.body->setDamping(0.f, 0.f);
-    float minWidth = 0.f;
-    for (ColliderEntry* e : b.children)
-        minWidth = minWidth == 0.f ? e->shape.minWidth() : std::min(minWidth, e->shape.minWidth());
+    const float minWidth = narrowestWidth(b);
     // Bullet's own sweep stops fast solids at walls; triggers are swept after the step.
-    b.body->setCcdMotionThreshold(b.kinematic || minWidth == 0.f ? 0.f : 0.5f * minWidth);
-    b.body->setCcdSweptSphereRadius(0.2f * minWidth);
+    b.body->setCcdMotionThreshold(b.kinematic || minWidth == 0.f ? 0.f
+                                                                 : kCcdThresholdOfWidth * minWidth);
+    b.body->setCcdSweptSphereRadius(kCcdSphereOfWidth * minWidth);
     b.body->setCenterOfMassTransform(pose);
     b.body->updateInertiaTensor();
     if (b.kinematic) {
@@ -503,6 +533,9 @@ void Simulation::rebuildBody(BodyEntry& b) {
         b.body->setLinearVelocity(toBt(b.rigidbody->velocity_));
         b.body->setAngularVelocity(toBt(b.rigidbody->angularVelocity_));
     }
+}
+
+void Simulation::addBodyToWorld(BodyEntry& b, const btTransform& pose) {
     b.ragdoll = !b.kinematic && b.rigidbody->gameObject().layer() == kRagdollLayer;
     const int group = b.children.empty() ? 0
                       : b.kinematic      ? kKinematicSolid
@@ -519,7 +552,9 @@ void Simulation::rebuildBody(BodyEntry& b) {
     b.start = pose;
     b.fresh = true;
     moved(b);
+}
 
+void Simulation::buildBodyTriggers(BodyEntry& b, const btTransform& pose) {
     for (ColliderEntry* e : b.triggers) {
         if (!buildShape(*e, pose)) continue;
         auto object = std::make_unique<btCollisionObject>();

@@ -175,18 +175,8 @@ void Simulation::scanTriggerPairs() {
         if (!oa || !ob) continue;
         const std::uint64_t proxies = pairKey(std::uint32_t(pair.m_pProxy0->m_uniqueId),
                                               std::uint32_t(pair.m_pProxy1->m_uniqueId));
+        if (oa->movedAt < scan && ob->movedAt < scan && keepScannedPair(proxies)) continue;
         const std::uint32_t first = std::uint32_t(scanningTouches_.size());
-        if (oa->movedAt < scan && ob->movedAt < scan) {
-            const auto it = std::lower_bound(
-                scanned_.begin(), scanned_.end(), proxies,
-                [](const ScannedPair& p, std::uint64_t key) { return p.proxies < key; });
-            if (it != scanned_.end() && it->proxies == proxies) {
-                const auto from = scannedTouches_.begin() + it->first;
-                scanningTouches_.insert(scanningTouches_.end(), from, from + it->count);
-                scanning_.push_back({proxies, first, it->count});
-                continue;
-            }
-        }
         scanning_.push_back({proxies, first, 0});
         // Bounds apart by more than the contact margins Bullet adds to them: not touching.
         // Contact points kept from an earlier pose must not come back in a later narrow phase.
@@ -195,53 +185,8 @@ void Simulation::scanTriggerPairs() {
             forgetContacts(pair, manifolds_);
             continue;
         }
-        // A walker's trigger on the ground: plainly inside or plainly apart needs no narrow phase.
-        // Only a pair that was inside needs no depth; a new one may be an entry and gets its depth
-        // from the narrow phase.
-        if (const auto distance = roundedToBoxDistance(*a, *b)) {
-            ColliderEntry* ea = colliderFor(a, -1);
-            ColliderEntry* eb = colliderFor(b, -1);
-            if (!ea || !eb || ea == eb) continue;
-            const std::uint64_t key = pairKey(ea->id, eb->id);
-            const bool inside = std::binary_search(overlapping_.begin(), overlapping_.end(), key);
-            // Outside this, a touch changes nothing: not inside before, and not overlapping.
-            const float near = inside ? kStillInside : 0.f;
-            if (*distance > near + kSure) {
-                forgetContacts(pair, manifolds_);
-                continue;
-            }
-            if (inside && *distance < near - kSure) {
-                forgetContacts(pair, manifolds_);
-                scanningTouches_.push_back({key, -*distance});
-                scanning_.back().count = 1;
-                continue;
-            }
-        }
-        // No activity test: a sleeping body resting in a trigger is still inside it.
-        btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1,
-                                    -1);
-        btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1,
-                                    -1);
-        if (!pair.m_algorithm)
-            pair.m_algorithm =
-                dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        if (!pair.m_algorithm) continue;
-        btManifoldResult result(&wa, &wb);
-        pair.m_algorithm->processCollision(&wa, &wb, info, &result);
-        manifolds_.resize(0);
-        pair.m_algorithm->getAllContactManifolds(manifolds_);
-        for (int m = 0; m < manifolds_.size(); ++m) {
-            const btPersistentManifold* manifold = manifolds_[m];
-            const bool aFirst = manifold->getBody0() == a;
-            for (int p = 0; p < manifold->getNumContacts(); ++p) {
-                const btManifoldPoint& pt = manifold->getContactPoint(p);
-                if (pt.getDistance() > kStillInside) continue;
-                ColliderEntry* ea = colliderFor(a, aFirst ? pt.m_index0 : pt.m_index1);
-                ColliderEntry* eb = colliderFor(b, aFirst ? pt.m_index1 : pt.m_index0);
-                if (!ea || !eb || ea == eb) continue;
-                scanningTouches_.push_back({pairKey(ea->id, eb->id), -pt.getDistance()});
-            }
-        }
+        if (settleByDistance(pair, *a, *b)) continue;
+        narrowPhaseTouches(pair, *a, *b, info);
         scanning_.back().count = std::uint32_t(scanningTouches_.size()) - first;
     }
     touching_.insert(touching_.end(), scanningTouches_.begin(), scanningTouches_.end());
@@ -249,6 +194,72 @@ void Simulation::scanTriggerPairs() {
               [](const ScannedPair& x, const ScannedPair& y) { return x.proxies < y.proxies; });
     scanned_.swap(scanning_);
     scannedTouches_.swap(scanningTouches_);
+}
+
+bool Simulation::keepScannedPair(std::uint64_t proxies) {
+    const auto it =
+        std::lower_bound(scanned_.begin(), scanned_.end(), proxies,
+                         [](const ScannedPair& p, std::uint64_t key) { return p.proxies < key; });
+    if (it == scanned_.end() || it->proxies != proxies) return false;
+    const std::uint32_t first = std::uint32_t(scanningTouches_.size());
+    const auto from = scannedTouches_.begin() + it->first;
+    scanningTouches_.insert(scanningTouches_.end(), from, from + it->count);
+    scanning_.push_back({proxies, first, it->count});
+    return true;
+}
+
+// A walker's trigger on the ground: plainly inside or plainly apart needs no narrow phase.
+// Only a pair that was inside needs no depth; a new one may be an entry and gets its depth from
+// the narrow phase.
+bool Simulation::settleByDistance(btBroadphasePair& pair, const btCollisionObject& a,
+                                  const btCollisionObject& b) {
+    const auto distance = roundedToBoxDistance(a, b);
+    if (!distance) return false;
+    ColliderEntry* ea = colliderFor(&a, -1);
+    ColliderEntry* eb = colliderFor(&b, -1);
+    if (!ea || !eb || ea == eb) return true;
+    const std::uint64_t key = pairKey(ea->id, eb->id);
+    const bool inside = std::binary_search(overlapping_.begin(), overlapping_.end(), key);
+    // Outside this, a touch changes nothing: not inside before, and not overlapping.
+    const float near = inside ? kStillInside : 0.f;
+    if (*distance > near + kSure) {
+        forgetContacts(pair, manifolds_);
+        return true;
+    }
+    if (inside && *distance < near - kSure) {
+        forgetContacts(pair, manifolds_);
+        scanningTouches_.push_back({key, -*distance});
+        scanning_.back().count = 1;
+        return true;
+    }
+    return false;
+}
+
+void Simulation::narrowPhaseTouches(btBroadphasePair& pair, const btCollisionObject& a,
+                                    const btCollisionObject& b, const btDispatcherInfo& info) {
+    // No activity test: a sleeping body resting in a trigger is still inside it.
+    btCollisionObjectWrapper wa(nullptr, a.getCollisionShape(), &a, a.getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wb(nullptr, b.getCollisionShape(), &b, b.getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm)
+        pair.m_algorithm =
+            dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return;
+    btManifoldResult result(&wa, &wb);
+    pair.m_algorithm->processCollision(&wa, &wb, info, &result);
+    manifolds_.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds_);
+    for (int m = 0; m < manifolds_.size(); ++m) {
+        const btPersistentManifold* manifold = manifolds_[m];
+        const bool aFirst = manifold->getBody0() == &a;
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = manifold->getContactPoint(p);
+            if (pt.getDistance() > kStillInside) continue;
+            ColliderEntry* ea = colliderFor(&a, aFirst ? pt.m_index0 : pt.m_index1);
+            ColliderEntry* eb = colliderFor(&b, aFirst ? pt.m_index1 : pt.m_index0);
+            if (!ea || !eb || ea == eb) continue;
+            scanningTouches_.push_back({pairKey(ea->id, eb->id), -pt.getDistance()});
+        }
+    }
 }
 
 void Simulation::sweepCollider(BodyEntry& b, ColliderEntry& e, const btTransform& from,

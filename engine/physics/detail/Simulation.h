@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/detail/PoseWatch.h"
 #include "engine/physics/WorldShape.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/PoseWatch.h"
 
 namespace engine {
 class CharacterMover;
@@ -150,6 +150,18 @@ class Simulation {
     void buildStatic(ColliderEntry& e);
     void moveStatic(ColliderEntry& e);
     void rebuildBody(BodyEntry& b);
+    /// Reports what keeps `b` out of the world, once; false when something does.
+    bool checkBody(BodyEntry& b, const btTransform& pose);
+    /// The shape of `b`'s built solids: the one collider's own, a compound or a stand-in.
+    btCollisionShape* buildBodyShape(BodyEntry& b);
+    /// Creates `b`'s Bullet body with `shape`, or gives it `shape`, its mass and inertia.
+    void setBodyMass(BodyEntry& b, btCollisionShape* shape);
+    /// Flags, gravity, friction, sweep, pose and velocities of `b`'s Bullet body.
+    void setBodyMotion(BodyEntry& b, const btTransform& pose);
+    /// Puts `b`'s Bullet body in the world in its collision group, awake, starting at `pose`.
+    void addBodyToWorld(BodyEntry& b, const btTransform& pose);
+    /// Adds the trigger objects that move with `b`, at its `pose`.
+    void buildBodyTriggers(BodyEntry& b, const btTransform& pose);
     void syncBodyPose(BodyEntry& b);
     btTransform bodyPose(const BodyEntry& b) const;
     void wakeBodiesIn(const btVector3& lo, const btVector3& hi);
@@ -166,6 +178,14 @@ class Simulation {
     void moved(Owner& o) { o.movedAt = scans_ + 1; }
     void writeBack();
     void scanTriggerPairs();
+    /// Takes the last scan's touches of a pair whose two sides kept still; false if it has none.
+    bool keepScannedPair(std::uint64_t proxies);
+    /// Settles a pair by its rounded-to-box distance where that is plain; false otherwise.
+    bool settleByDistance(btBroadphasePair& pair, const btCollisionObject& a,
+                          const btCollisionObject& b);
+    /// Appends the pair's touches from Bullet's narrow phase.
+    void narrowPhaseTouches(btBroadphasePair& pair, const btCollisionObject& a,
+                            const btCollisionObject& b, const btDispatcherInfo& info);
     void sweepMovedBodies();
     void sweepCollider(BodyEntry& b, ColliderEntry& e, const btTransform& from,
                        const btTransform& to, bool probeStart);
