@@ -1,28 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/Command.h"
+
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-};
+using Result = test::CommandResult;
 
 Result run(const std::string& args) {
-    const std::string cmd = std::string(LONGSHOT_BINARY) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return test::runCommand(std::string(LONGSHOT_BINARY) + " " + args);
 }
 
 struct AimBotTest : ::testing::Test {

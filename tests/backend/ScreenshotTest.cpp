@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/Game.h"
+#include "tests/support/Command.h"
 #include "tests/support/World.h"
 
 using namespace engine;
@@ -30,18 +31,10 @@ namespace {
 
 constexpr int W = 1280, H = 720;
 
-struct Result {
-    int code;
-    std::string out;  // standard output and error together
-};
+using Result = test::CommandResult;
 
 Result run(const std::string& command) {
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return test::runCommand(command);
 }
 
 using Rgb = glm::ivec3;

@@ -6,18 +6,13 @@
 #include <cstdio>
 
 #include "game/Game.h"
+#include "tests/support/Command.h"
 #include "tests/support/ContentFolder.h"
 
 namespace {
 
 std::string runLongshot(const std::string& args) {
-    const std::string cmd = std::string(LONGSHOT_BINARY) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    ::pclose(p);
-    return out;
+    return test::runCommand(std::string(LONGSHOT_BINARY) + " " + args).out;
 }
 
 bool mentions(const std::vector<std::string>& problems, const std::string& a,

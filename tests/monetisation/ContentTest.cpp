@@ -7,6 +7,7 @@
 
 #include "game/monetisation/ADButton.h"
 #include "tests/monetisation/MonetisationWorld.h"
+#include "tests/support/Command.h"
 
 namespace {
 
@@ -136,12 +137,7 @@ TEST(FacadeContent, WithoutAHostTheSkinStaysLockedAndTheGameGoesOn) {
 }
 
 std::string runCommand(const std::string& args) {
-    FILE* p = ::popen((std::string(LONGSHOT_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    ::pclose(p);
-    return out;
+    return test::runCommand(std::string(LONGSHOT_BINARY) + " " + args).out;
 }
 
 TEST(FacadeContent, AHeadlessTraceShowsTheFacadesHostCallsAndLogLines) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "tests/support/Command.h"
 
 namespace {
 
@@ -34,12 +35,9 @@ TEST(WholeLevel, TheHostIsAskedInThePlayersOrderFromTheMenuToTheNextLevel) {
     const std::string cmd = std::string(LONGSHOT_BINARY) +
                             " play --headless --host desktop --seconds 10.5 --data-dir " +
                             (dir / "data").string() + " --input " + (dir / "run.input").string() +
-                            " --trace " + (dir / "t.jsonl").string() + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    ASSERT_EQ(WEXITSTATUS(::pclose(p)), 0) << out;
+                            " --trace " + (dir / "t.jsonl").string();
+    const auto [code, out] = test::runCommand(cmd);
+    ASSERT_EQ(code, 0) << out;
 
     std::vector<std::string> seen;
     std::ifstream trace(dir / "t.jsonl");

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/Command.h"
 
 namespace test {
 
@@ -32,13 +33,9 @@ inline void checkRewardedVideoRuns(const std::string& binary, const std::filesys
         std::filesystem::remove_all(dir / "data");
         const std::string cmd = binary + " play --headless --scene 1 --seconds 9 " + c.options +
                                 " --data-dir " + (dir / "data").string() + " --input " +
-                                input.string() + " --trace " + tracePath.string() + " 2>&1";
-        FILE* p = ::popen(cmd.c_str(), "r");
-        ASSERT_TRUE(p);
-        std::string out;
-        std::array<char, 4096> buf;
-        while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-        ASSERT_EQ(::pclose(p), 0) << cmd << "\n" << out;
+                                input.string() + " --trace " + tracePath.string();
+        const auto [code, out] = test::runCommand(cmd);
+        ASSERT_EQ(code, 0) << cmd << "\n" << out;
 
         std::ifstream in(tracePath, std::ios::binary);
         std::vector<std::string> messages, scales;

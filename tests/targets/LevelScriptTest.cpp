@@ -5,19 +5,15 @@
 #include <cstdio>
 #include <regex>
 #include <sstream>
+#include "tests/support/Command.h"
 
 namespace {
 
 // The bot plays every level of the build list through the input path with the script named
 // after its build index (tests/levels/levelNN.input), from the moment the level loads.
 TEST(LevelScripts, TheBotWinsEveryLevelWithAtMostSixOfItsEightBullets) {
-    const std::string cmd = std::string(LONGSHOT_BINARY) + " bot 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const auto [code, out] = test::runCommand(std::string(LONGSHOT_BINARY) + " bot");
+    EXPECT_EQ(code, 0) << out;
     const std::regex line(R"(^level (\d+) \S+: (.*)$)");
     std::istringstream lines(out);
     int levels = 0;
