@@ -304,4 +304,31 @@ void NavMeshOf100x100LevelWith50Obstacles(benchmark::State& state) {
 }
 BENCHMARK(NavMeshOf100x100LevelWith50Obstacles)->Unit(benchmark::kMillisecond);
 
+// The same level with one obstacle nudged before each build: no build finds its mesh kept, so
+// each one runs Recast and Detour.
+void NavMeshOf100x100LevelWith50ObstaclesRebuilt(benchmark::State& state) {
+    Runtime rt;
+    installEngine(rt, LONGSHOT_SOURCE_DIR "/tests/fixtures");
+    GameObject& floor = rt.createObject("Floor");
+    floor.transform().setPosition({0.f, -0.5f, 0.f});
+    floor.addComponent<BoxCollider>().setSize({100.f, 1.f, 100.f});
+    Transform* nudged = nullptr;
+    for (int i = 0; i < 50; ++i) {
+        GameObject& o = rt.createObject("Obstacle");
+        o.transform().setPosition(
+            {-45.f + 10.f * float(i % 10) + float(i % 3), 1.f, -40.f + 20.f * float(i / 10)});
+        o.transform().setEulerAngles({0.f, 17.f * float(i), 0.f});
+        o.addComponent<BoxCollider>().setSize({2.f + float(i % 4), 2.f, 1.f + float(i % 3)});
+        if (!nudged) nudged = &o.transform();
+    }
+    NavMesh& mesh = *rt.service<NavMesh>();
+    int n = 0;
+    for (auto _ : state) {
+        nudged->setPosition({-45.f + 0.001f * float(n++ % 64), 1.f, -40.f});
+        benchmark::DoNotOptimize(mesh.build());
+    }
+    state.counters["polygons"] = mesh.polygonCount();
+}
+BENCHMARK(NavMeshOf100x100LevelWith50ObstaclesRebuilt)->Unit(benchmark::kMillisecond);
+
 }  // namespace
