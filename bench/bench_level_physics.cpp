@@ -10,19 +10,15 @@
 #include <vector>
 
 #include "bench/LevelPlay.h"
+#include "bench/Measure.h"
 #include "engine/core/Service.h"
 
 namespace {
 
-// The closing figures of a bench are the least, the median and the most of its repetitions.
-double minOf(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-double maxOf(const std::vector<double>& v) {
-    return *std::max_element(v.begin(), v.end());
-}
-
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::maxOf;
+using bench::minOf;
+using bench::since;
 
 struct StepClock {
     Clock::time_point stepStart, bulletStart;

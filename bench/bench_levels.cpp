@@ -15,23 +15,15 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "bench/LevelPlay.h"
+#include "bench/Measure.h"
 
 namespace {
 
-// The closing figures of a bench are the least, the median and the most of its repetitions.
-double minOf(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-double maxOf(const std::vector<double>& v) {
-    return *std::max_element(v.begin(), v.end());
-}
-
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::maxOf;
+using bench::minOf;
+using bench::since;
 constexpr int kFirst = 2, kLast = 26;
-
-double since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 // One level from a fresh runtime to its end, as `longshot bot` plays it.
 void WholeLevelHeadless(benchmark::State& state) {

@@ -285,19 +285,27 @@ void Raycast50UnitsAmong1000Colliders(benchmark::State& state) {
 }
 BENCHMARK(Raycast50UnitsAmong1000Colliders)->Unit(benchmark::kMicrosecond);
 
-void NavMeshOf100x100LevelWith50Obstacles(benchmark::State& state) {
-    Runtime rt;
-    installEngine(rt, LONGSHOT_SOURCE_DIR "/tests/fixtures");
+// A 100 × 100 floor with 50 boxes standing on it; gives the first box.
+Transform& obstacleLevel(Runtime& rt) {
     GameObject& floor = rt.createObject("Floor");
     floor.transform().setPosition({0.f, -0.5f, 0.f});
     floor.addComponent<BoxCollider>().setSize({100.f, 1.f, 100.f});
+    Transform* first = nullptr;
     for (int i = 0; i < 50; ++i) {
         GameObject& o = rt.createObject("Obstacle");
         o.transform().setPosition(
             {-45.f + 10.f * float(i % 10) + float(i % 3), 1.f, -40.f + 20.f * float(i / 10)});
         o.transform().setEulerAngles({0.f, 17.f * float(i), 0.f});
         o.addComponent<BoxCollider>().setSize({2.f + float(i % 4), 2.f, 1.f + float(i % 3)});
+        if (!first) first = &o.transform();
     }
+    return *first;
+}
+
+void NavMeshOf100x100LevelWith50Obstacles(benchmark::State& state) {
+    Runtime rt;
+    installEngine(rt, LONGSHOT_SOURCE_DIR "/tests/fixtures");
+    obstacleLevel(rt);
     NavMesh& mesh = *rt.service<NavMesh>();
     for (auto _ : state) benchmark::DoNotOptimize(mesh.build());
     state.counters["polygons"] = mesh.polygonCount();
@@ -309,18 +317,7 @@ BENCHMARK(NavMeshOf100x100LevelWith50Obstacles)->Unit(benchmark::kMillisecond);
 void NavMeshOf100x100LevelWith50ObstaclesRebuilt(benchmark::State& state) {
     Runtime rt;
     installEngine(rt, LONGSHOT_SOURCE_DIR "/tests/fixtures");
-    GameObject& floor = rt.createObject("Floor");
-    floor.transform().setPosition({0.f, -0.5f, 0.f});
-    floor.addComponent<BoxCollider>().setSize({100.f, 1.f, 100.f});
-    Transform* nudged = nullptr;
-    for (int i = 0; i < 50; ++i) {
-        GameObject& o = rt.createObject("Obstacle");
-        o.transform().setPosition(
-            {-45.f + 10.f * float(i % 10) + float(i % 3), 1.f, -40.f + 20.f * float(i / 10)});
-        o.transform().setEulerAngles({0.f, 17.f * float(i), 0.f});
-        o.addComponent<BoxCollider>().setSize({2.f + float(i % 4), 2.f, 1.f + float(i % 3)});
-        if (!nudged) nudged = &o.transform();
-    }
+    Transform* nudged = &obstacleLevel(rt);
     NavMesh& mesh = *rt.service<NavMesh>();
     int n = 0;
     for (auto _ : state) {

@@ -13,11 +13,15 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/LevelPlay.h"
+#include "bench/Measure.h"
 #include "engine/input/ScriptedInput.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::maxOf;
+using bench::minOf;
+using bench::since;
 using nlohmann::json;
 
 constexpr int kLevel = 26;
@@ -86,10 +90,6 @@ std::filesystem::path contentWith(int copies) {
     std::ofstream(dir / name) << scene.dump(1);
     made[copies] = dir;
     return dir;
-}
-
-double since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 double gFirst = 0.0, gBase = 0.0;

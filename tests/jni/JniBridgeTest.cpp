@@ -6,6 +6,7 @@
 
 #include "engine/content/Schema.h"
 #include "engine/platform/Host.h"
+#include "engine/platform/HostMethods.h"
 #include "engine/platform/jni/EmbeddedJvm.h"
 #include "engine/platform/jni/JniBridge.h"
 #include "engine/platform/jni/detail/JniSupport.h"
@@ -126,33 +127,16 @@ struct JniTest : ::testing::Test {
     }
 };
 
-constexpr const char* kPlainMethods[] = {"ADShowKaiPing",
-                                         "ADShowBanner",
-                                         "ADShowNative",
-                                         "ADShowNative_IntervalTime",
-                                         "ADShowNative_IntervalNumber",
-                                         "ADShowChaPing",
-                                         "ADShowQuit",
-                                         "MoreExciting",
-                                         "ADShowMobileType",
-                                         "YinSiZhengCe",
-                                         "CloseAD",
-                                         "OpenAD",
-                                         "SignOutOnlyAccount",
-                                         "DisableShowBanner",
-                                         "EnableShowBanner",
-                                         "DestroyNativeAd"};
-
 TEST_F(JniTest, EveryHostMethodIsReachedWithItsArgumentUnchanged) {
     std::vector<std::string> methods, args;
-    for (const char* m : kPlainMethods) {
+    for (const char* m : kHostMethodsWithoutArgument) {
         host().call(m);
         methods.push_back(m);
         args.push_back("null");
     }
     for (const char* award : {"宝箱激励", "Reward", "", "奖励 🎁 \"x\"\n"}) {
-        host().call("ADShowReward", award);
-        methods.push_back("ADShowReward");
+        host().call(kRewardedVideoMethod, award);
+        methods.push_back(kRewardedVideoMethod);
         args.push_back(award);
     }
     EXPECT_EQ(java.strings("calledMethods"), methods);

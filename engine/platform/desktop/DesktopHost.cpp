@@ -5,6 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Host.h"
+#include "engine/platform/HostMethods.h"
 
 namespace engine {
 
@@ -49,24 +50,6 @@ bool takesPresses(HostPanelKind kind) {
     return kind != HostPanelKind::Banner && kind != HostPanelKind::Notice;
 }
 
-// The methods that take no argument; "ADShowReward" alone takes the award text.
-constexpr const char* kPlainMethods[] = {"ADShowKaiPing",
-                                         "ADShowBanner",
-                                         "ADShowNative",
-                                         "ADShowNative_IntervalTime",
-                                         "ADShowNative_IntervalNumber",
-                                         "ADShowChaPing",
-                                         "ADShowQuit",
-                                         "MoreExciting",
-                                         "ADShowMobileType",
-                                         "YinSiZhengCe",
-                                         "CloseAD",
-                                         "OpenAD",
-                                         "SignOutOnlyAccount",
-                                         "DisableShowBanner",
-                                         "EnableShowBanner",
-                                         "DestroyNativeAd"};
-
 constexpr double kNoticeSeconds = 2.0;
 const Vec4 kDarkText{0.1f, 0.1f, 0.12f, 1.f};
 
@@ -86,10 +69,11 @@ double DesktopHost::now() const {
 }
 
 void DesktopHost::call(const std::string& method, const std::optional<std::string>& arg) {
-    const bool plain =
-        std::find_if(std::begin(kPlainMethods), std::end(kPlainMethods),
-                     [&](const char* m) { return method == m; }) != std::end(kPlainMethods);
-    const bool reward = method == "ADShowReward";
+    const bool plain = std::find_if(std::begin(kHostMethodsWithoutArgument),
+                                    std::end(kHostMethodsWithoutArgument), [&](const char* m) {
+                                        return method == m;
+                                    }) != std::end(kHostMethodsWithoutArgument);
+    const bool reward = method == kRewardedVideoMethod;
     if (!(plain && !arg) && !(reward && arg))
         throw JavaError("the desktop host has no method " + method + (arg ? "(String)" : "()"));
     calls_.push_back({method, arg, now()});
@@ -165,11 +149,11 @@ void DesktopHost::showFullScreen(const std::string& method, std::string title) {
 void DesktopHost::startVideo(const std::string& award) {
     if (panel(HostPanelKind::RewardedVideo)) {
         // One video at a time; the second request still gets its one answer.
-        hold("ADShowReward", "a video is playing");
+        hold(kRewardedVideoMethod, "a video is playing");
         answer("fail: another video is playing");
         return;
     }
-    show(HostPanelKind::RewardedVideo, "ADShowReward", "Rewarded video", award);
+    show(HostPanelKind::RewardedVideo, kRewardedVideoMethod, "Rewarded video", award);
     panels_.back().endsAt = now() + settings_.rewardSeconds;
 }
 
