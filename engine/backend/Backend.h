@@ -16,35 +16,37 @@ class SdlAudio;
 
 /// What a person sees, hears and touches: the window with its renderer, the pointer events
 /// and the audio output of one runtime. The app creates it for windowed runs only; this header
-/// keeps SDL and GL out of the code that uses it.
+/// keeps SDL and GL out of the code that uses it. Its operations are virtual so that the
+/// program can reach them in the backend module it loads at run time (`BackendModule.h`)
+/// without linking SDL and the rest into every start.
 class Backend {
   public:
     /// Opens the window and its renderer; null with `error` set (one line; it starts with
     /// "no display" when there is no screen) when that is not possible.
     static std::unique_ptr<Backend> open(const WindowSettings& settings, std::string& error);
-    ~Backend();
+    virtual ~Backend();
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
     /// Serves `runtime` from now on: its touches come from the window, its audio sources sound
     /// through SDL2_mixer (silently through the dummy driver without a sound device), and its
     /// application opens addresses in the system browser. Call once, before the first frame.
-    void attach(Runtime& runtime);
+    virtual void attach(Runtime& runtime);
 
     /// Hands the window's pending events on; false once the window was closed.
-    bool pollEvents();
+    virtual bool pollEvents();
     /// Draws the attached runtime's current frame offscreen.
-    void draw();
+    virtual void draw();
     /// Shows the last drawn frame in the window.
-    void present();
+    virtual void present();
     /// Sleeps as long as the application's frame rate and vsync settings ask.
-    void waitForNextFrame();
+    virtual void waitForNextFrame();
     /// Waits until the GL has finished everything asked of it so far (for timing frames).
-    void finish();
+    virtual void finish();
     /// Seconds on a steady clock of high resolution.
-    double seconds() const;
+    virtual double seconds() const;
     /// Writes the last drawn frame as a PNG file.
-    bool saveScreenshot(const std::filesystem::path& file, std::string& error) const;
+    virtual bool saveScreenshot(const std::filesystem::path& file, std::string& error) const;
 
     /// The window and the renderer drawing into it.
     Window& window() { return *window_; }
