@@ -137,9 +137,23 @@ Transform& BodyEntry::transform() const {
     return mover ? mover->collider->transform() : rigidbody->transform();
 }
 
+namespace {
+
+// Bullet fills its pools when a world is made, and its default pools (4096 contact manifolds and
+// as many pair algorithms, 4 MB) cost more than a millisecond of page faults at every start.
+// The busiest level holds under 100 manifolds and 250 pairs; past the pool Bullet allocates.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 Simulation::Simulation(Runtime& runtime)
     : runtime_(runtime),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<TriggerDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
