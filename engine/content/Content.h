@@ -87,6 +87,10 @@ class Content : public Service {
     friend struct ObjectReading;
 
     std::optional<nlohmann::json> readJson(const std::string& relative);
+    /// The bytes of a content file; false (reported) when it cannot be read or is too large.
+    bool readText(const std::string& relative, std::string& text);
+    /// `text` (of the file `relative`) as JSON; null (reported) when it is not JSON or too deep.
+    std::optional<nlohmann::json> parseJson(const std::string& relative, const std::string& text);
     bool build(const SceneEntry& entry, bool wake);
     GameObject* readObject(const nlohmann::json& j, Transform* parent, FileContext& ctx);
     /// The template a "prefab" value names, loading it first; null (reported) when it cannot be.
