@@ -302,6 +302,38 @@ TEST_F(BrokenContent, MalformedJsonAndBadBuildListAreReported) {
               "build.json: expected { \"scenes\": [ \"scenes/boot.json\", ... ] }");
 }
 
+TEST_F(BrokenContent, TheBuildListTakesEachScenesOwnTopLevelName) {
+    struct Case {
+        std::string scene;
+        std::string name;  // empty: the build list is refused with `problem`
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {R"({ "objects": [ { "name": "inner" } ], "name": "last" })", "last", ""},
+        {R"({ "name": "first", "objects": [], "name": "second" })", "second", ""},
+        {R"({ "name": { "name": "x" }, "objects": [] })", "",
+         "scenes/s.json: /name: expected the scene's name"},
+        {R"({ "objects": [ { "name": "inner" } ] })", "",
+         "scenes/s.json: /name: expected the scene's name"},
+        {R"([ { "name": "s" } ])", "", "scenes/s.json: /name: expected the scene's name"},
+        {R"({ "name": "s", "objects": [ )", "", "scenes/s.json: invalid JSON: "},
+    };
+    for (const Case& c : cases) {
+        write("scenes/s.json", c.scene);
+        test::World w(dir());
+        const bool attached = content().attach();
+        EXPECT_EQ(attached, c.problem.empty()) << c.scene;
+        if (attached) {
+            ASSERT_EQ(w.rt().scenes().buildList().size(), 1u);
+            EXPECT_EQ(w.rt().scenes().buildList()[0].name, c.name) << c.scene;
+        } else {
+            const auto& errors = content().errors();
+            ASSERT_FALSE(errors.empty()) << c.scene;
+            EXPECT_EQ(errors.back().format().rfind(c.problem, 0), 0u) << errors.back().format();
+        }
+    }
+}
+
 TEST_F(BrokenContent, ASceneLoadedWithoutARequiredFieldLogsWhichOneIsMissing) {
     scene(R"([ { "name": "A", "components": [ { "type": "Needy" } ] } ])");
     test::World w(dir());
