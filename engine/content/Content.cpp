@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content/FileMemo.h"
 #include "engine/content/detail/FileContext.h"
 #include "engine/core/Printable.h"
 
@@ -95,6 +96,13 @@ std::optional<std::string> deeperThan(const nlohmann::json& root, int limit) {
     return std::nullopt;
 }
 
+/// Every JSON file read and found sound in this process: each runtime reads the build list's
+/// scenes at attach and its scenes and prefabs at load, and their text rarely changes.
+FileMemo<nlohmann::json>& parsedDocuments() {
+    static FileMemo<nlohmann::json> documents;
+    return documents;
+}
+
 // Follows a scene file's text for its top-level "name" without building the document.
 struct NameScan : nlohmann::json_sax<nlohmann::json> {
     int depth = 0;
@@ -145,6 +153,12 @@ std::optional<std::string> sceneNameOf(const std::string& text) {
     return scan.name;
 }
 
+/// The names of the build list's scenes, which every runtime reads at attach, by their bytes.
+FileMemo<std::string>& sceneNames() {
+    static FileMemo<std::string> names;
+    return names;
+}
+
 }  // namespace
 
 bool Content::readText(const std::string& rel, std::string& text) {
@@ -176,13 +190,15 @@ bool Content::readText(const std::string& rel, std::string& text) {
     return true;
 }
 
-std::optional<nlohmann::json> Content::readJson(const std::string& rel) {
+std::shared_ptr<const nlohmann::json> Content::readJson(const std::string& rel) {
     std::string text;
-    if (!readText(rel, text)) return std::nullopt;
-    return parseJson(rel, text);
+    if (!readText(rel, text)) return nullptr;
+    return parseJson(rel, std::move(text));
 }
 
-std::optional<nlohmann::json> Content::parseJson(const std::string& rel, const std::string& text) {
+std::shared_ptr<const nlohmann::json> Content::parseJson(const std::string& rel, std::string text) {
+    const std::filesystem::path file = root_ / rel;
+    if (auto known = parsedDocuments().find(file, text)) return known;
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
@@ -193,14 +209,16 @@ std::optional<nlohmann::json> Content::parseJson(const std::string& rel, const s
             what.rfind("[json.exception.", 0) == 0 && p != std::string::npos)
             what = what.substr(p + 2);
         report(rel, "", "invalid JSON: " + what);
-        return std::nullopt;
+        return nullptr;
     }
     if (auto deep = deeperThan(j, kMaxContentDepth)) {
         report(rel, *deep,
                "nested deeper than " + std::to_string(kMaxContentDepth) + " arrays and objects");
-        return std::nullopt;
+        return nullptr;
     }
-    return j;
+    auto document = std::make_shared<const nlohmann::json>(std::move(j));
+    parsedDocuments().keep(file, std::move(text), document);
+    return document;
 }
 
 bool Content::attach() {
@@ -221,22 +239,30 @@ bool Content::attach() {
             continue;
         }
         const std::string rel = scenes[i].get<std::string>();
-        // Every scene is read here for its name alone, so the document is not built.
+        // Every scene is read here for its name alone, so its document is not built.
         std::string text;
         if (!readText(rel, text)) continue;
-        std::optional<std::string> name = sceneNameOf(text);
-        if (!name) {
-            auto scene = parseJson(rel, text);
-            if (!scene) continue;
-            if (!scene->is_object() || !scene->contains("name") || !(*scene)["name"].is_string()) {
-                report(rel, "/name", "expected the scene's name");
-                continue;
+        const std::filesystem::path file = root_ / rel;
+        std::shared_ptr<const std::string> known = sceneNames().find(file, text);
+        if (!known) {
+            if (std::optional<std::string> found = sceneNameOf(text)) {
+                known = std::make_shared<const std::string>(std::move(*found));
+                sceneNames().keep(file, std::move(text), known);
+            } else {
+                auto scene = parseJson(rel, std::move(text));
+                if (!scene) continue;
+                if (!scene->is_object() || !scene->contains("name") ||
+                    !(*scene)["name"].is_string()) {
+                    report(rel, "/name", "expected the scene's name");
+                    continue;
+                }
+                known = std::make_shared<const std::string>((*scene)["name"].get<std::string>());
             }
-            name = (*scene)["name"].get<std::string>();
         }
-        if (!names.insert(*name).second)
-            report("build.json", ptr, "a second scene called \"" + *name + "\"");
-        list.push_back({*name, root_ / rel});
+        const std::string& name = *known;
+        if (!names.insert(name).second)
+            report("build.json", ptr, "a second scene called \"" + name + "\"");
+        list.push_back({name, root_ / rel});
     }
     if (errors_.size() != before) return false;
     runtime_.scenes().setBuildList(std::move(list));
