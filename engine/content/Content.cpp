@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content/FileMemo.h"
 #include "engine/content/detail/FileContext.h"
 #include "engine/core/Printable.h"
 
@@ -95,19 +96,27 @@ std::optional<std::string> deeperThan(const nlohmann::json& root, int limit) {
     return std::nullopt;
 }
 
+/// Every JSON file read and found sound in this process: each runtime reads the build list's
+/// scenes at attach and its scenes and prefabs at load, and their text rarely changes.
+FileMemo<nlohmann::json>& parsedDocuments() {
+    // A parsed document takes about five times its text; the real content is half a MiB.
+    static FileMemo<nlohmann::json> documents(std::size_t(16) << 20);
+    return documents;
+}
+
 }  // namespace
 
-std::optional<nlohmann::json> Content::readJson(const std::string& rel) {
+std::shared_ptr<const nlohmann::json> Content::readJson(const std::string& rel) {
     const std::filesystem::path file = root_ / rel;
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
         report(rel, "", "is a folder, not a file");
-        return std::nullopt;
+        return nullptr;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         report(rel, "", "cannot be read");
-        return std::nullopt;
+        return nullptr;
     }
     // Read piece by piece: a buffer of the largest size allowed would be cleared for every file.
     std::string text;
@@ -116,14 +125,15 @@ std::optional<nlohmann::json> Content::readJson(const std::string& rel) {
         text.append(piece, std::size_t(in.gcount()));
     if (in.bad()) {
         report(rel, "", "cannot be read");
-        return std::nullopt;
+        return nullptr;
     }
     if (text.size() > kMaxContentFileBytes) {
         report(rel, "",
                "is larger than " + std::to_string(kMaxContentFileBytes >> 20) +
                    " MiB, more than any scene or prefab needs");
-        return std::nullopt;
+        return nullptr;
     }
+    if (auto known = parsedDocuments().find(file, text)) return known;
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
@@ -134,14 +144,16 @@ std::optional<nlohmann::json> Content::readJson(const std::string& rel) {
             what.rfind("[json.exception.", 0) == 0 && p != std::string::npos)
             what = what.substr(p + 2);
         report(rel, "", "invalid JSON: " + what);
-        return std::nullopt;
+        return nullptr;
     }
     if (auto deep = deeperThan(j, kMaxContentDepth)) {
         report(rel, *deep,
                "nested deeper than " + std::to_string(kMaxContentDepth) + " arrays and objects");
-        return std::nullopt;
+        return nullptr;
     }
-    return j;
+    auto document = std::make_shared<const nlohmann::json>(std::move(j));
+    parsedDocuments().keep(file, std::move(text), document);
+    return document;
 }
 
 bool Content::attach() {

@@ -86,7 +86,9 @@ class Content : public Service {
     friend struct FileContext;
     friend struct ObjectReading;
 
-    std::optional<nlohmann::json> readJson(const std::string& relative);
+    /// The parsed file, shared with every other reader of the same bytes; null (reported) when
+    /// the file is not usable.
+    std::shared_ptr<const nlohmann::json> readJson(const std::string& relative);
     bool build(const SceneEntry& entry, bool wake);
     GameObject* readObject(const nlohmann::json& j, Transform* parent, FileContext& ctx);
     /// The template a "prefab" value names, loading it first; null (reported) when it cannot be.
