@@ -99,7 +99,8 @@ std::optional<std::string> deeperThan(const nlohmann::json& root, int limit) {
 /// Every JSON file read and found sound in this process: each runtime reads the build list's
 /// scenes at attach and its scenes and prefabs at load, and their text rarely changes.
 FileMemo<nlohmann::json>& parsedDocuments() {
-    static FileMemo<nlohmann::json> documents;
+    // A parsed document takes about five times its text; the real content is half a MiB.
+    static FileMemo<nlohmann::json> documents(std::size_t(16) << 20);
     return documents;
 }
 

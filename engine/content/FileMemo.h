@@ -19,7 +19,7 @@ template <class T>
 class FileMemo {
   public:
     /// Holds at most `capacity` bytes of file text; a memo that would grow past it starts over.
-    explicit FileMemo(std::size_t capacity = std::size_t(64) << 20) : capacity_(capacity) {}
+    explicit FileMemo(std::size_t capacity) : capacity_(capacity) {}
 
     /// What `keep` stored for `file` made from exactly `bytes`; null when there is none.
     std::shared_ptr<const T> find(const std::filesystem::path& file, std::string_view bytes) const {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -120,13 +120,15 @@ std::shared_ptr<const AnimationClip> readAnimationClip(const nlohmann::json& j,
 std::shared_ptr<const AnimationClip> loadAnimationClip(const std::filesystem::path& file,
                                                        std::string& error) {
     // Every runtime that loads people reads the same few clips.
-    static FileMemo<AnimationClip> known;
+    static FileMemo<AnimationClip> known(std::size_t(4) << 20);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "no such animation clip (expected a .json file)";
         return nullptr;
     }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string bytes = std::move(text).str();
     if (auto clip = known.find(file, bytes)) return clip;
     nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
     if (j.is_discarded()) {
