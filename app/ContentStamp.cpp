@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -40,7 +39,10 @@ void addFile(Fnv& f, const std::filesystem::path& file, const std::string& name)
     // What the check reads, by its bytes too: an edit within the clock's resolution counts.
     if (file.extension() == ".json") {
         std::ifstream in(file, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::string bytes;
+        char piece[16384];
+        while (in.read(piece, sizeof piece).gcount() > 0)
+            bytes.append(piece, std::size_t(in.gcount()));
         f.addValue(std::hash<std::string_view>{}(bytes));
     }
 }

@@ -7,7 +7,7 @@
 #include "app/HostSetup.h"
 #include "app/OptionChecks.h"
 #include "app/Setup.h"
-#include "engine/backend/Backend.h"
+#include "engine/backend/module/BackendModule.h"
 #include "engine/content/Content.h"
 #include "engine/core/Printable.h"
 #include "engine/input/ScriptedInput.h"
@@ -89,7 +89,7 @@ bool openWindow(Options& o, std::unique_ptr<engine::Backend>& backend) {
     std::string why;
     const engine::WindowSettings window{o.screenWidth, o.screenHeight, "Longshot",
                                         o.screenshot.has_value()};
-    backend = engine::Backend::open(window, why);
+    backend = engine::openBackendModule(window, why);
     if (!backend && o.screenshot) {
         std::cerr << "longshot play: --screenshot cannot draw: " << why << '\n';
         return false;

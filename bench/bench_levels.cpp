@@ -76,7 +76,7 @@ BENCHMARK(WholeCampaignHeadless)
     ->Unit(benchmark::kMillisecond);
 
 // From the load request to the end of the frame that built the scene, in a runtime that has
-// loaded nothing before.
+// loaded nothing before (in a process that has: what the process read is kept).
 void SceneLoad(benchmark::State& state) {
     const int index = int(state.range(0));
     for (auto _ : state) {
@@ -92,6 +92,40 @@ void SceneLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(SceneLoad)
+    ->DenseRange(kFirst, kLast)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The same as the first load of a process (`longshot play --scene N`): each load reads a fresh
+// copy of the content, so that nothing made from its files is kept from an earlier load.
+void SceneLoadFirst(benchmark::State& state) {
+    const int index = int(state.range(0));
+    const std::filesystem::path copies =
+        std::filesystem::temp_directory_path() /
+        ("longshot-bench-first-load-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(copies);
+    static int copy = 0;  // never a path used before, in any repetition
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            const std::filesystem::path content = copies / std::to_string(copy++);
+            std::filesystem::copy(bench::kContent, content,
+                                  std::filesystem::copy_options::recursive);
+            bench::LevelPlay play(content);
+            if (!play.begin(index, {})) state.SkipWithError("the level does not load");
+            state.ResumeTiming();
+            play.rt().frame(bench::kFrame);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(copies);
+}
+BENCHMARK(SceneLoadFirst)
     ->DenseRange(kFirst, kLast)
     ->Iterations(5)
     ->Repetitions(5)

@@ -11,6 +11,7 @@
 #include "engine/backend/detail/PointerInput.h"
 #include "engine/backend/detail/Renderer.h"
 #include "engine/backend/detail/SdlAudio.h"
+#include "engine/backend/detail/SdlBackend.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/media/AudioMixer.h"
@@ -19,10 +20,14 @@
 
 namespace engine {
 
-Backend::Backend() : pacer_(std::make_unique<FramePacer>()) {}
+SdlBackend::SdlBackend() : pacer_(std::make_unique<FramePacer>()) {}
 
 std::unique_ptr<Backend> Backend::open(const WindowSettings& settings, std::string& error) {
-    std::unique_ptr<Backend> b(new Backend());
+    return SdlBackend::open(settings, error);
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::open(const WindowSettings& settings, std::string& error) {
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->window_ = Window::open(settings, error);
     if (!b->window_) return nullptr;
     b->renderer_ = Renderer::create({settings.width, settings.height}, error);
@@ -34,9 +39,9 @@ std::unique_ptr<Backend> Backend::open(const WindowSettings& settings, std::stri
 }
 
 // The audio output keeps SDL's audio open on its own, so it may outlive the backend.
-Backend::~Backend() = default;
+SdlBackend::~SdlBackend() = default;
 
-void Backend::attach(Runtime& runtime) {
+void SdlBackend::attach(Runtime& runtime) {
     runtime_ = &runtime;
     if (Input* input = runtime.service<Input>()) pointer_ = std::make_unique<PointerInput>(*input);
     if (AudioMixer* mixer = runtime.service<AudioMixer>()) {
@@ -55,20 +60,20 @@ void Backend::attach(Runtime& runtime) {
         });
 }
 
-glm::ivec2 Backend::screenSize() const {
+glm::ivec2 SdlBackend::screenSize() const {
     if (runtime_)
         if (const Application* app = runtime_->service<Application>())
             return {app->screenWidth(), app->screenHeight()};
     return renderer_->target().size();
 }
 
-bool Backend::hostTakesPress(Vec2 windowPoint) {
+bool SdlBackend::hostTakesPress(Vec2 windowPoint) {
     DesktopHost* host = runtime_ ? runtime_->service<DesktopHost>() : nullptr;
     if (!host || !pointer_) return false;
     return host->press(pointer_->toScreen(windowPoint), Vec2(screenSize()));
 }
 
-bool Backend::pollEvents() {
+bool SdlBackend::pollEvents() {
     if (pointer_) pointer_->setSizes(Vec2(window_->size()), Vec2(screenSize()));
     SDL_Event e;
     bool open = true;
@@ -111,18 +116,18 @@ bool Backend::pollEvents() {
     return open;
 }
 
-void Backend::draw() {
+void SdlBackend::draw() {
     if (!runtime_) return;
     renderer_->resize(screenSize());
     renderer_->draw(*runtime_);
 }
 
-void Backend::present() {
+void SdlBackend::present() {
     renderer_->target().blitToWindow(window_->drawableSize());
     window_->swap();
 }
 
-void Backend::waitForNextFrame() {
+void SdlBackend::waitForNextFrame() {
     int targetFrameRate = -1, vSyncCount = 0;
     if (runtime_)
         if (const Application* app = runtime_->service<Application>()) {
@@ -140,15 +145,15 @@ void Backend::waitForNextFrame() {
     if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
-void Backend::finish() {
+void SdlBackend::finish() {
     glFinish();
 }
 
-double Backend::seconds() const {
+double SdlBackend::seconds() const {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
 }
 
-bool Backend::saveScreenshot(const std::filesystem::path& file, std::string& error) const {
+bool SdlBackend::saveScreenshot(const std::filesystem::path& file, std::string& error) const {
     const RenderTarget& t = renderer_->target();
     return writePng(file, t.readRgb(), t.size().x, t.size().y, error);
 }

@@ -8,64 +8,48 @@
 
 namespace engine {
 
-class FramePacer;
-class PointerInput;
 class Renderer;
 class Runtime;
 class SdlAudio;
 
 /// What a person sees, hears and touches: the window with its renderer, the pointer events
 /// and the audio output of one runtime. The app creates it for windowed runs only; this header
-/// keeps SDL and GL out of the code that uses it.
+/// keeps SDL and GL out of the code that uses it. Its operations are pure virtual (the SDL one
+/// is `detail/SdlBackend.h`), so that the program can use the backend in the module it loads
+/// at run time (`engine/backend/module/BackendModule.h`) without linking SDL and the rest into
+/// every start.
 class Backend {
   public:
     /// Opens the window and its renderer; null with `error` set (one line; it starts with
     /// "no display" when there is no screen) when that is not possible.
     static std::unique_ptr<Backend> open(const WindowSettings& settings, std::string& error);
-    ~Backend();
-    Backend(const Backend&) = delete;
-    Backend& operator=(const Backend&) = delete;
+    virtual ~Backend() = default;
 
     /// Serves `runtime` from now on: its touches come from the window, its audio sources sound
     /// through SDL2_mixer (silently through the dummy driver without a sound device), and its
     /// application opens addresses in the system browser. Call once, before the first frame.
-    void attach(Runtime& runtime);
+    virtual void attach(Runtime& runtime) = 0;
 
     /// Hands the window's pending events on; false once the window was closed.
-    bool pollEvents();
+    virtual bool pollEvents() = 0;
     /// Draws the attached runtime's current frame offscreen.
-    void draw();
+    virtual void draw() = 0;
     /// Shows the last drawn frame in the window.
-    void present();
+    virtual void present() = 0;
     /// Sleeps as long as the application's frame rate and vsync settings ask.
-    void waitForNextFrame();
+    virtual void waitForNextFrame() = 0;
     /// Waits until the GL has finished everything asked of it so far (for timing frames).
-    void finish();
+    virtual void finish() = 0;
     /// Seconds on a steady clock of high resolution.
-    double seconds() const;
+    virtual double seconds() const = 0;
     /// Writes the last drawn frame as a PNG file.
-    bool saveScreenshot(const std::filesystem::path& file, std::string& error) const;
+    virtual bool saveScreenshot(const std::filesystem::path& file, std::string& error) const = 0;
 
     /// The window and the renderer drawing into it.
-    Window& window() { return *window_; }
-    Renderer& renderer() { return *renderer_; }
+    virtual Window& window() = 0;
+    virtual Renderer& renderer() = 0;
     /// The audio output, or null when none could be opened.
-    SdlAudio* audio() const { return audio_; }
-
-  private:
-    Backend();
-    glm::ivec2 screenSize() const;
-    /// True when the desktop host's panels take a press at `windowPoint` from the game.
-    bool hostTakesPress(Vec2 windowPoint);
-
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<Renderer> renderer_;
-    Runtime* runtime_ = nullptr;
-    std::unique_ptr<PointerInput> pointer_;
-    SdlAudio* audio_ = nullptr;  // owned by the runtime's audio mixer
-    std::unique_ptr<FramePacer> pacer_;
-    int swapInterval_ = -1;
-    bool swapWaits_ = false;
+    virtual SdlAudio* audio() const = 0;
 };
 
 }  // namespace engine

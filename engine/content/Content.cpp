@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content/FileMemo.h"
 #include "engine/content/detail/FileContext.h"
 #include "engine/core/Printable.h"
 
@@ -95,35 +96,110 @@ std::optional<std::string> deeperThan(const nlohmann::json& root, int limit) {
     return std::nullopt;
 }
 
+/// Every JSON file read and found sound in this process: each runtime reads the build list's
+/// scenes at attach and its scenes and prefabs at load, and their text rarely changes.
+FileMemo<nlohmann::json>& parsedDocuments() {
+    // A parsed document takes about five times its text; the real content is half a MiB.
+    static FileMemo<nlohmann::json> documents(std::size_t(16) << 20);
+    return documents;
+}
+
+// Follows a scene file's text for its top-level "name" without building the document.
+struct NameScan : nlohmann::json_sax<nlohmann::json> {
+    int depth = 0;
+    int deepest = 0;
+    bool rootIsObject = false;
+    bool atName = false;
+    std::optional<std::string> name;
+
+    // A value at the top level ends a "name" key; only a string one names the scene.
+    bool value(const std::string* text = nullptr) {
+        if (atName) name = text ? std::optional<std::string>(*text) : std::nullopt;
+        atName = false;
+        return true;
+    }
+    bool open(bool object) {
+        if (depth == 0) rootIsObject = object;
+        value();
+        deepest = std::max(deepest, ++depth);
+        return true;
+    }
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t& text) override { return value(&text); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return --depth, true; }
+    bool end_array() override { return --depth, true; }
+    bool key(string_t& k) override {
+        atName = depth == 1 && k == "name";
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+};
+
+// The top-level "name" of a scene file; null when the text is anything but well-formed JSON,
+// an object within the depth limit whose (last) "name" is a string: the full reading then
+// says what is wrong.
+std::optional<std::string> sceneNameOf(const std::string& text) {
+    NameScan scan;
+    if (!nlohmann::json::sax_parse(text, &scan)) return std::nullopt;
+    if (!scan.rootIsObject || scan.deepest > kMaxContentDepth) return std::nullopt;
+    return scan.name;
+}
+
+/// The names of the build list's scenes, which every runtime reads at attach, by their bytes.
+FileMemo<std::string>& sceneNames() {
+    static FileMemo<std::string> names;
+    return names;
+}
+
 }  // namespace
 
-std::optional<nlohmann::json> Content::readJson(const std::string& rel) {
+bool Content::readText(const std::string& rel, std::string& text) {
     const std::filesystem::path file = root_ / rel;
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
         report(rel, "", "is a folder, not a file");
-        return std::nullopt;
+        return false;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         report(rel, "", "cannot be read");
-        return std::nullopt;
+        return false;
     }
     // Read piece by piece: a buffer of the largest size allowed would be cleared for every file.
-    std::string text;
     char piece[16384];
     while (text.size() <= kMaxContentFileBytes && in.read(piece, sizeof piece).gcount() > 0)
         text.append(piece, std::size_t(in.gcount()));
     if (in.bad()) {
         report(rel, "", "cannot be read");
-        return std::nullopt;
+        return false;
     }
     if (text.size() > kMaxContentFileBytes) {
         report(rel, "",
                "is larger than " + std::to_string(kMaxContentFileBytes >> 20) +
                    " MiB, more than any scene or prefab needs");
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::shared_ptr<const nlohmann::json> Content::readJson(const std::string& rel) {
+    std::string text;
+    if (!readText(rel, text)) return nullptr;
+    return parseJson(rel, std::move(text));
+}
+
+std::shared_ptr<const nlohmann::json> Content::parseJson(const std::string& rel, std::string text) {
+    const std::filesystem::path file = root_ / rel;
+    if (auto known = parsedDocuments().find(file, text)) return known;
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
@@ -134,14 +210,16 @@ std::optional<nlohmann::json> Content::readJson(const std::string& rel) {
             what.rfind("[json.exception.", 0) == 0 && p != std::string::npos)
             what = what.substr(p + 2);
         report(rel, "", "invalid JSON: " + what);
-        return std::nullopt;
+        return nullptr;
     }
     if (auto deep = deeperThan(j, kMaxContentDepth)) {
         report(rel, *deep,
                "nested deeper than " + std::to_string(kMaxContentDepth) + " arrays and objects");
-        return std::nullopt;
+        return nullptr;
     }
-    return j;
+    auto document = std::make_shared<const nlohmann::json>(std::move(j));
+    parsedDocuments().keep(file, std::move(text), document);
+    return document;
 }
 
 bool Content::attach() {
@@ -162,13 +240,27 @@ bool Content::attach() {
             continue;
         }
         const std::string rel = scenes[i].get<std::string>();
-        auto scene = readJson(rel);
-        if (!scene) continue;
-        if (!scene->is_object() || !scene->contains("name") || !(*scene)["name"].is_string()) {
-            report(rel, "/name", "expected the scene's name");
-            continue;
+        // Every scene is read here for its name alone, so its document is not built.
+        std::string text;
+        if (!readText(rel, text)) continue;
+        const std::filesystem::path file = root_ / rel;
+        std::shared_ptr<const std::string> known = sceneNames().find(file, text);
+        if (!known) {
+            if (std::optional<std::string> found = sceneNameOf(text)) {
+                known = std::make_shared<const std::string>(std::move(*found));
+                sceneNames().keep(file, std::move(text), known);
+            } else {
+                auto scene = parseJson(rel, std::move(text));
+                if (!scene) continue;
+                if (!scene->is_object() || !scene->contains("name") ||
+                    !(*scene)["name"].is_string()) {
+                    report(rel, "/name", "expected the scene's name");
+                    continue;
+                }
+                known = std::make_shared<const std::string>((*scene)["name"].get<std::string>());
+            }
         }
-        const std::string name = (*scene)["name"].get<std::string>();
+        const std::string& name = *known;
         if (!names.insert(name).second)
             report("build.json", ptr, "a second scene called \"" + name + "\"");
         list.push_back({name, root_ / rel});

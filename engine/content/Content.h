@@ -86,7 +86,13 @@ class Content : public Service {
     friend struct FileContext;
     friend struct ObjectReading;
 
-    std::optional<nlohmann::json> readJson(const std::string& relative);
+    /// The parsed file, shared with every other reader of the same bytes; null (reported) when
+    /// the file is not usable.
+    std::shared_ptr<const nlohmann::json> readJson(const std::string& relative);
+    /// The bytes of a content file; false (reported) when it cannot be read or is too large.
+    bool readText(const std::string& relative, std::string& text);
+    /// `text`, the bytes of the file `relative`, as `readJson` gives them.
+    std::shared_ptr<const nlohmann::json> parseJson(const std::string& relative, std::string text);
     bool build(const SceneEntry& entry, bool wake);
     GameObject* readObject(const nlohmann::json& j, Transform* parent, FileContext& ctx);
     /// The template a "prefab" value names, loading it first; null (reported) when it cannot be.

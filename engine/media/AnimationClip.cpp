@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Content.h"
+#include "engine/content/FileMemo.h"
 
 namespace engine {
 
@@ -117,12 +119,18 @@ std::shared_ptr<const AnimationClip> readAnimationClip(const nlohmann::json& j,
 
 std::shared_ptr<const AnimationClip> loadAnimationClip(const std::filesystem::path& file,
                                                        std::string& error) {
-    std::ifstream in(file);
+    // Every runtime that loads people reads the same few clips.
+    static FileMemo<AnimationClip> known(std::size_t(4) << 20);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "no such animation clip (expected a .json file)";
         return nullptr;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string bytes = std::move(text).str();
+    if (auto clip = known.find(file, bytes)) return clip;
+    nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
     if (j.is_discarded()) {
         error = "not JSON: expected an animation clip";
         return nullptr;
@@ -131,6 +139,7 @@ std::shared_ptr<const AnimationClip> loadAnimationClip(const std::filesystem::pa
     if (!clip) return nullptr;
     auto named = std::make_shared<AnimationClip>(*clip);
     named->name = file.stem().string();
+    known.keep(file, std::move(bytes), named);
     return named;
 }
 

@@ -54,6 +54,20 @@ AnimationPlayer::Part* AnimationPlayer::partFor(const std::string& name) {
     return nullptr;
 }
 
+void AnimationPlayer::indexTracks(int slot) {
+    const AnimationClip* c = clip(slot);
+    indexed_[slot] = c;
+    for (auto& [name, part] : parts_) {
+        part.track[slot] = -1;
+        if (!c) continue;
+        for (std::size_t k = 0; k < c->tracks.size(); ++k)
+            if (c->tracks[k].part == name) {
+                part.track[slot] = int(k);
+                break;
+            }
+    }
+}
+
 void AnimationPlayer::start() {
     animator_ = Ref<Animator>(getComponent<Animator>());
     if (Animator* a = animator_.get()) {
@@ -75,6 +89,7 @@ void AnimationPlayer::start() {
             parts_.emplace_back(t.part, part);
         }
     }
+    for (int s = 0; s < kSlots; ++s) indexTracks(s);
     weights_.fill(0.f);
     weights_[kIdle] = 1.f;
     times_.fill(0.f);
@@ -125,9 +140,15 @@ void AnimationPlayer::lateUpdate() {
         weights_[s] =
             s == target ? std::min(1.f, weights_[s] + rate) : std::max(0.f, weights_[s] - rate);
     const AnimationClip* now = clip(target);
-    playing_ = now ? now->name : std::string();
+    if (!now)
+        playing_.clear();
+    else if (playing_ != now->name)
+        playing_ = now->name;
 
-    for (auto& [name, part] : parts_) {
+    for (int s = 0; s < kSlots; ++s)
+        if (clip(s) != indexed_[s]) indexTracks(s);
+    for (auto& entry : parts_) {
+        Part& part = entry.second;
         GameObject* o = part.object.get();
         if (!o) continue;
         Quat q{1.f, 0.f, 0.f, 0.f};
@@ -138,12 +159,11 @@ void AnimationPlayer::lateUpdate() {
             if (!c || weights_[s] <= 0.f) continue;
             Quat r{1.f, 0.f, 0.f, 0.f};
             Vec3 off{0.f};
-            for (const AnimationTrack& t : c->tracks)
-                if (t.part == name) {
-                    r = c->rotationAt(t, times_[s]);
-                    off = c->offsetAt(t, times_[s]);
-                    break;
-                }
+            if (const int k = part.track[s]; k >= 0) {
+                const AnimationTrack& t = c->tracks[std::size_t(k)];
+                r = c->rotationAt(t, times_[s]);
+                off = c->offsetAt(t, times_[s]);
+            }
             total += weights_[s];
             q = glm::slerp(q, r, weights_[s] / total);
             offset += off * weights_[s];

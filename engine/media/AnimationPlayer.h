@@ -52,12 +52,15 @@ class AnimationPlayer final : public Component {
         Ref<GameObject> object;
         Quat restRotation;
         Vec3 restPosition;
+        std::array<int, kSlots> track{};  // this part's track in each slot's clip, or -1
     };
     const AnimationClip* clip(int slot) const;
+    void indexTracks(int slot);
     Part* partFor(const std::string& name);
     int choose(float speed, float dt);
 
     std::vector<std::pair<std::string, Part>> parts_;
+    std::array<const AnimationClip*, kSlots> indexed_{};  // the clips `Part::track` points into
     std::array<float, kSlots> weights_{};
     std::array<float, kSlots> times_{};
     Ref<Animator> animator_;

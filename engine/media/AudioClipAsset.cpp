@@ -3,8 +3,10 @@
 #include <sndfile.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "engine/content/Content.h"
+#include "engine/content/FileMemo.h"
 
 namespace engine {
 
@@ -68,6 +70,23 @@ int bitsOf(int format) {
     }
 }
 
+// Opening a Vorbis stream builds all its codebooks, and every runtime loads the same few clips.
+constexpr std::uint64_t kMemoBytes = 1u << 20;
+
+FileMemo<AudioClip>& readClips() {
+    static FileMemo<AudioClip> clips(std::size_t(16) << 20);
+    return clips;
+}
+
+std::shared_ptr<const AudioClip> clipOf(const std::filesystem::path& file, std::istream& in,
+                                        std::uint64_t size, std::string& error) {
+    auto clip = std::make_shared<AudioClip>();
+    if (!readAudioInfo(in, size, *clip, error)) return nullptr;
+    clip->name = file.stem().string();
+    clip->file = file;
+    return clip;
+}
+
 }  // namespace
 
 bool readAudioInfo(std::istream& in, std::uint64_t size, AudioClip& clip, std::string& error) {
@@ -106,10 +125,16 @@ std::shared_ptr<const AudioClip> loadAudioClip(const std::filesystem::path& file
         error = "cannot be read";
         return nullptr;
     }
-    auto clip = std::make_shared<AudioClip>();
-    if (!readAudioInfo(in, size, *clip, error)) return nullptr;
-    clip->name = file.stem().string();
-    clip->file = file;
+    // A large file is read as a stream and not kept: its bytes would cost more to hold and
+    // compare than its headers cost to read.
+    if (size > kMemoBytes) return clipOf(file, in, size, error);
+    std::string bytes(std::size_t(size), '\0');
+    in.read(bytes.data(), std::streamsize(size));
+    bytes.resize(std::size_t(in.gcount()));
+    if (auto known = readClips().find(file, bytes)) return known;
+    std::istringstream held(bytes);
+    auto clip = clipOf(file, held, bytes.size(), error);
+    if (clip) readClips().keep(file, std::move(bytes), clip);
     return clip;
 }
 

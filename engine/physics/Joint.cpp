@@ -17,6 +17,11 @@ namespace engine {
 namespace {
 
 constexpr float kDegrees = 57.29578f;
+// How a limit pushes back. A limb's weight loads its limits (the body turns about its centre of
+// mass), so the push is firm: a forearm pinned under the chest must not fold past its elbow.
+constexpr float kLimitSoftness = 0.9f;
+constexpr float kLimitBias = 0.6f;
+constexpr float kLimitRelaxation = 1.f;
 
 // A rotation whose X axis is `x` (unit), for the frames of a cone-twist.
 Quat frameWithX(Vec3 x) {
@@ -79,20 +84,25 @@ Quat Joint::jointFrame() const {
 }
 
 std::unique_ptr<btTypedConstraint> Joint::makeConstraint(btRigidBody& self,
-                                                         btRigidBody& other) const {
+                                                         const btTransform& selfCentre,
+                                                         btRigidBody& other,
+                                                         const btTransform& otherCentre) const {
     const Quat frame = jointFrame();
-    const btTransform inSelf = detail::toBt(anchor, frame);
+    const btTransform inSelfObject = detail::toBt(anchor, frame);
     const btTransform rest = detail::toBt(restOffset_, restRelative_);
-    const btTransform inOther = rest * inSelf;
+    // Bullet holds the frames relative to each body's centre of mass.
+    const btTransform inSelf = selfCentre.inverseTimes(inSelfObject);
+    const btTransform inOther = otherCentre.inverseTimes(rest * inSelfObject);
     if (kind == JointKind::Hinge) {
         auto hinge = std::make_unique<btHingeConstraint>(other, self, inOther, inSelf);
         // Bullet measures the hinge the other way round from the angles here.
-        hinge->setLimit(glm::radians(-upperLimit), glm::radians(-lowerLimit), 0.9f, 0.3f, 1.f);
+        hinge->setLimit(glm::radians(-upperLimit), glm::radians(-lowerLimit), kLimitSoftness,
+                        kLimitBias, kLimitRelaxation);
         return hinge;
     }
     auto cone = std::make_unique<btConeTwistConstraint>(other, self, inOther, inSelf);
     cone->setLimit(glm::radians(swingLimit), glm::radians(swingLimit), glm::radians(twistLimit),
-                   0.9f, 0.3f, 1.f);
+                   kLimitSoftness, kLimitBias, kLimitRelaxation);
     return cone;
 }
 
@@ -159,7 +169,7 @@ void Simulation::buildJoints() {
         BodyEntry& a = *own->entry_;
         BodyEntry& b = *other->entry_;
         if (!a.inWorld || !b.inWorld || (a.kinematic && b.kinematic)) continue;
-        j.constraint = j.joint->makeConstraint(*a.body, *b.body);
+        j.constraint = j.joint->makeConstraint(*a.body, a.centre, *b.body, b.centre);
         j.self = a.body.get();
         j.other = b.body.get();
         world_->addConstraint(j.constraint.get(), true);

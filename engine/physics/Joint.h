@@ -6,6 +6,7 @@
 #include "engine/math/Math.h"
 
 class btRigidBody;
+class btTransform;
 class btTypedConstraint;
 
 namespace engine {
@@ -67,7 +68,10 @@ class Joint final : public Component {
   private:
     friend class detail::Simulation;
     /// The Bullet constraint between `self` (this object's body) and `other`.
-    std::unique_ptr<btTypedConstraint> makeConstraint(btRigidBody& self, btRigidBody& other) const;
+    std::unique_ptr<btTypedConstraint> makeConstraint(btRigidBody& self,
+                                                      const btTransform& selfCentre,
+                                                      btRigidBody& other,
+                                                      const btTransform& otherCentre) const;
     Quat jointFrame() const;
 
     Quat restRelative_{1.f, 0.f, 0.f, 0.f};  // this rotation in the connected body's space

@@ -4,6 +4,8 @@
 
 #include "engine/content/Schema.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -51,6 +53,51 @@ bool Ragdoll::atRest(float speed) const {
     for (const Rigidbody* rb : parts())
         if (glm::length(rb->velocity()) > speed) return false;
     return true;
+}
+
+bool Ragdoll::settled() const {
+    const std::vector<Rigidbody*> all = parts();
+    return !all.empty() && std::all_of(all.begin(), all.end(),
+                                       [](const Rigidbody* rb) { return rb->isSleeping(); });
+}
+
+namespace {
+
+// Where a part reaches: a limb turning about its own length hardly changes it, a limb swinging
+// does.
+Bounds reachOf(const Rigidbody& part) {
+    Bounds reach{part.transform().position(), Vec3(0.f)};
+    for (const Collider* c : part.gameObject().getComponents<Collider>())
+        reach.encapsulate(c->bounds());
+    return reach;
+}
+
+}  // namespace
+
+void Ragdoll::fixedUpdate() {
+    // Looked at once a window: most steps only count time.
+    sinceLook_ += gameObject().runtime().time().deltaTime();
+    if (sinceLook_ + float(kTimeEpsilon) < kRestWindow) return;
+    sinceLook_ = 0.f;
+    const std::vector<Rigidbody*> all = parts();
+    if (quiet_ >= kQuietWindows) {
+        if (settled()) return;
+        quiet_ = 0;  // something woke it: watch it come to rest again
+        samples_.clear();
+    }
+    bool still = samples_.size() == all.size();
+    samples_.resize(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Bounds now = reachOf(*all[i]);
+        const Bounds& was = samples_[i];
+        if (glm::length(now.min() - was.min()) >= kRestDistance ||
+            glm::length(now.max() - was.max()) >= kRestDistance)
+            still = false;
+        samples_[i] = now;
+    }
+    quiet_ = still ? quiet_ + 1 : 0;
+    if (quiet_ < kQuietWindows) return;
+    for (Rigidbody* rb : all) rb->sleep();
 }
 
 }  // namespace engine

@@ -169,6 +169,16 @@ bool Rigidbody::isSleeping() const {
     return entry_ && entry_->inWorld && !entry_->kinematic && !entry_->body->isActive();
 }
 
+void Rigidbody::sleep() {
+    if (isKinematic_) return;
+    velocity_ = Vec3(0.f);
+    angularVelocity_ = Vec3(0.f);
+    if (!entry_ || !entry_->inWorld || entry_->kinematic) return;
+    entry_->body->setLinearVelocity(btVector3(0.f, 0.f, 0.f));
+    entry_->body->setAngularVelocity(btVector3(0.f, 0.f, 0.f));
+    entry_->body->forceActivationState(ISLAND_SLEEPING);
+}
+
 void Rigidbody::wakeUp() {
     if (entry_ && entry_->inWorld) entry_->body->activate(true);
 }

@@ -76,6 +76,9 @@ class Rigidbody final : public Component {
     bool isSleeping() const;
     /// Wakes a sleeping body.
     void wakeUp();
+    /// Stops the body and puts it to sleep now; it wakes when something moving touches it, when
+    /// it is moved or pushed, or by `wakeUp`. Kinematic bodies are left as they are.
+    void sleep();
     /// What is wrong with the authored values ("" when nothing is); such a body and its
     /// colliders stay out of the simulation.
     std::string problem() const;

@@ -79,6 +79,35 @@ bool isIdentity(const btTransform& t) {
     return t.getOrigin().length2() < 1e-12f && std::abs(t.getRotation().w()) > 1.f - 1e-6f;
 }
 
+float volumeOf(const WorldShape& s) {
+    constexpr float kPi = 3.14159265f;
+    switch (s.kind) {
+        case WorldShape::Kind::Box:
+            return 8.f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+        case WorldShape::Kind::Sphere:
+            return 4.f / 3.f * kPi * s.radius * s.radius * s.radius;
+        case WorldShape::Kind::Capsule:
+            return kPi * s.radius * s.radius * (2.f * s.halfSegment + 4.f / 3.f * s.radius);
+    }
+    return 0.f;
+}
+
+// Where the solids' mass is centred, their density the same, relative to the object: the one
+// solid's own pose, or the middle of several (turned as the object).
+btTransform massCentre(const std::vector<ColliderEntry*>& solids) {
+    if (solids.size() == 1) return solids.front()->local;
+    btVector3 sum(0.f, 0.f, 0.f);
+    float total = 0.f;
+    for (const ColliderEntry* e : solids) {
+        const float v = volumeOf(e->shape);
+        sum += e->local.getOrigin() * v;
+        total += v;
+    }
+    btTransform centre = btTransform::getIdentity();
+    if (total > 0.f) centre.setOrigin(sum / total);
+    return centre;
+}
+
 // The narrowest width of a body's solids; 0 with none.
 float narrowestWidth(const BodyEntry& b) {
     float width = 0.f;
@@ -137,9 +166,23 @@ Transform& BodyEntry::transform() const {
     return mover ? mover->collider->transform() : rigidbody->transform();
 }
 
+namespace {
+
+// Bullet fills its pools when a world is made, and its default pools (4096 contact manifolds and
+// as many pair algorithms, 4 MB) cost more than a millisecond of page faults at every start.
+// The busiest level holds under 100 manifolds and 250 pairs; past the pool Bullet allocates.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 Simulation::Simulation(Runtime& runtime)
     : runtime_(runtime),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<TriggerDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -429,10 +472,14 @@ void Simulation::wakeBodiesIn(const btVector3& lo, const btVector3& hi) {
     broadphase_->aabbTest(lo, hi, waker);
 }
 
-btTransform Simulation::bodyPose(const BodyEntry& b) const {
+btTransform Simulation::objectPose(const BodyEntry& b) const {
     if (b.mover) return toBt(b.mover->collider->worldShape().centre, Quat(1.f, 0.f, 0.f, 0.f));
     const Transform& t = b.rigidbody->transform();
     return toBt(t.position(), t.rotation());
+}
+
+btTransform Simulation::bodyPose(const BodyEntry& b) const {
+    return objectPose(b) * b.centre;
 }
 
 void Simulation::rebuildBody(BodyEntry& b) {
@@ -443,19 +490,20 @@ void Simulation::rebuildBody(BodyEntry& b) {
     Transform& t = b.transform();
     b.watch.capture(t);
     b.scale = t.lossyScale();
-    const btTransform pose = bodyPose(b);
-    if (!checkBody(b, pose)) {
+    const btTransform object = objectPose(b);
+    if (!checkBody(b, object)) {
         b.excluded = true;
         return;
     }
     b.kinematic = b.mover || b.rigidbody->isKinematic();
     for (ColliderEntry* e : b.solids)
-        if (buildShape(*e, pose)) b.children.push_back(e);
+        if (buildShape(*e, object)) b.children.push_back(e);
     if (b.mover && b.children.empty()) {
         b.excluded = true;
         return;
     }
     setBodyMass(b, buildBodyShape(b));
+    const btTransform pose = object * b.centre;
     setBodyMotion(b, pose);
     addBodyToWorld(b, pose);
     buildBodyTriggers(b, pose);
@@ -475,6 +523,11 @@ bool Simulation::checkBody(BodyEntry& b, const btTransform& pose) {
 
 btCollisionShape* Simulation::buildBodyShape(BodyEntry& b) {
     b.ownedShape.reset();
+    b.centre.setIdentity();
+    if (!b.kinematic && !b.children.empty()) {
+        b.centre = massCentre(b.children);
+        for (ColliderEntry* e : b.children) e->local = b.centre.inverseTimes(e->local);
+    }
     if (b.children.size() == 1 && isIdentity(b.children.front()->local))
         return b.children.front()->btShape.get();
     if (b.children.empty()) {

@@ -138,8 +138,9 @@ void Simulation::writeBack() {
                 "the simulation gave it a pose that is not finite; it was put back");
         }
         Transform& t = b.transform();
-        t.setPosition(toVec(pose.getOrigin()));
-        t.setRotation(toQuat(pose.getRotation()));
+        const btTransform object = pose * b.centre.inverse();
+        t.setPosition(toVec(object.getOrigin()));
+        t.setRotation(toQuat(object.getRotation()));
         b.watch.capture(t);
         // Its bounds for the trigger scan and the queries: the step's own were taken before it
         // moved.

@@ -302,6 +302,74 @@ TEST_F(BrokenContent, MalformedJsonAndBadBuildListAreReported) {
               "build.json: expected { \"scenes\": [ \"scenes/boot.json\", ... ] }");
 }
 
+TEST_F(BrokenContent, TheBuildListTakesEachScenesOwnTopLevelName) {
+    struct Case {
+        std::string scene;
+        std::string name;  // empty: the build list is refused with `problem`
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {R"({ "objects": [ { "name": "inner" } ], "name": "last" })", "last", ""},
+        {R"({ "name": "first", "objects": [], "name": "second" })", "second", ""},
+        {R"({ "name": { "name": "x" }, "objects": [] })", "",
+         "scenes/s.json: /name: expected the scene's name"},
+        {R"({ "objects": [ { "name": "inner" } ] })", "",
+         "scenes/s.json: /name: expected the scene's name"},
+        {R"([ { "name": "s" } ])", "", "scenes/s.json: /name: expected the scene's name"},
+        {R"({ "name": "s", "objects": [ )", "", "scenes/s.json: invalid JSON: "},
+    };
+    for (const Case& c : cases) {
+        write("scenes/s.json", c.scene);
+        test::World w(dir());
+        const bool attached = content().attach();
+        EXPECT_EQ(attached, c.problem.empty()) << c.scene;
+        if (attached) {
+            ASSERT_EQ(w.rt().scenes().buildList().size(), 1u);
+            EXPECT_EQ(w.rt().scenes().buildList()[0].name, c.name) << c.scene;
+        } else {
+            const auto& errors = content().errors();
+            ASSERT_FALSE(errors.empty()) << c.scene;
+            EXPECT_EQ(errors.back().format().rfind(c.problem, 0), 0u) << errors.back().format();
+        }
+    }
+}
+
+TEST_F(BrokenContent, EachRuntimeSeesTheFilesAsTheyAreNowThoughParsedFilesAreShared) {
+    // Rewritten at once and at the same size, so time stamps and sizes cannot tell the edits.
+    auto build = [&](const char* sceneName, const char* label, const char* prefabName) {
+        write("scenes/s.json", std::string(R"({ "name": ")") + sceneName +
+                                   R"(", "objects": [ { "name": "A", "components": [ { "type": )"
+                                   R"("Probe", "label": ")" +
+                                   label + R"(" } ] }, { "prefab": "prefabs/ok" } ] })");
+        write("prefabs/ok.json", std::string(R"({ "name": ")") + prefabName +
+                                     R"(", "components": [ { "type": "Probe" } ] })");
+    };
+    struct Case {
+        const char *scene, *label, *prefab;
+    };
+    for (const Case& c :
+         {Case{"s1", "one", "Ok"}, Case{"s2", "two", "Ko"}, Case{"s1", "one", "Ok"}}) {
+        build(c.scene, c.label, c.prefab);
+        test::World w(dir());
+        test::registerProbes(w.rt().registry());
+        ASSERT_TRUE(content().attach());
+        EXPECT_EQ(w.rt().scenes().buildList().at(0).name, c.scene);
+        ASSERT_TRUE(w.rt().scenes().load(0));
+        w.step();
+        ASSERT_NE(w.rt().findPath("A"), nullptr);
+        EXPECT_EQ(w.rt().findPath("A")->getComponent<test::Probe>()->label, c.label);
+        EXPECT_NE(w.rt().findPath(c.prefab), nullptr) << c.prefab;
+    }
+
+    // A file broken after it was read well is reported again at every reading.
+    write("prefabs/ok.json", R"({ "name": "Ok", "components": [ { "type": "Probe" } ]  )");
+    const std::vector<std::string> expected{
+        "prefabs/ok.json: invalid JSON: parse error at line 1, column 56: syntax error while "
+        "parsing object - unexpected end of input; expected '}'",
+        "scenes/s.json: /objects/1/prefab: prefab \"prefabs/ok\" could not be loaded"};
+    for (int run = 0; run < 2; ++run) EXPECT_EQ(problemsAsWritten(), expected) << "run " << run;
+}
+
 TEST_F(BrokenContent, ASceneLoadedWithoutARequiredFieldLogsWhichOneIsMissing) {
     scene(R"([ { "name": "A", "components": [ { "type": "Needy" } ] } ])");
     test::World w(dir());

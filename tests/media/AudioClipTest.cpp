@@ -84,6 +84,42 @@ TEST(AudioClipTest, FilesGiveLengthAndFormat) {
     }
 }
 
+TEST(AudioClipTest, AClipWrittenAgainIsReadAgainInTheNextRuntime) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("longshot-media-rewrite-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "audio");
+    auto put = [&](const std::string& bytes) {
+        std::ofstream(dir / "audio/clip.wav", std::ios::binary) << bytes;
+    };
+    // Same size each time: only the bytes tell the files apart.
+    const struct {
+        std::string bytes;
+        double length;
+        int rate;
+    } cases[] = {{test::wavFile(1, 8000, 16, 800), 0.1, 8000},
+                 {test::wavFile(1, 4000, 16, 800), 0.2, 4000},
+                 {test::wavFile(1, 8000, 16, 800), 0.1, 8000}};
+    for (const auto& c : cases) {
+        put(c.bytes);
+        test::World w(dir);
+        auto clip = content().asset<AudioClip>("audio/clip");
+        ASSERT_NE(clip, nullptr);
+        EXPECT_DOUBLE_EQ(clip->length, c.length);
+        EXPECT_EQ(clip->sampleRate, c.rate);
+    }
+    // Broken after it was read well: the error comes back at every reading.
+    put(std::string(test::wavFile(1, 8000, 16, 800).size(), 'x'));
+    for (int run = 0; run < 2; ++run) {
+        test::World w(dir);
+        EXPECT_EQ(content().asset<AudioClip>("audio/clip"), nullptr);
+        ASSERT_EQ(content().errors().size(), 1u);
+        EXPECT_NE(content().errors()[0].format().find("expected a WAV or Ogg Vorbis sound"),
+                  std::string::npos);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 /// Broken files in a content folder of their own: each must give one line naming the file
 /// and what was expected.
 TEST(AudioClipTest, BrokenFilesAreContentErrorsNamingTheFileAndWhatWasExpected) {

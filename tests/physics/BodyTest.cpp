@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 
+#include "engine/physics/Joint.h"
 #include "tests/physics/PhysicsScene.h"
 
 using namespace engine;
@@ -22,6 +24,63 @@ TEST_F(BodyTest, AFallingBoxComesToRestOnTheFloorAndSleeps) {
     EXPECT_NEAR(crate.transform().eulerAngles().y, 20.f, 0.5f);
     w.advance(3.0);
     EXPECT_TRUE(rb.isSleeping());
+}
+
+TEST_F(BodyTest, ASpinningBodyTurnsAboutTheMiddleOfItsSolidsNotItsOrigin) {
+    const struct {
+        const char* name;
+        std::vector<Vec3> centres;  // of equal boxes on the one object
+        Vec3 middle;
+    } cases[] = {
+        {"one box off the origin", {{1.f, 0.f, 0.f}}, {1.f, 0.f, 0.f}},
+        {"two boxes", {{0.f, 0.f, 0.f}, {2.f, 0.f, 2.f}}, {1.f, 0.f, 1.f}},
+    };
+    float x = 0.f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = at(c.name, {x, 5.f, 0.f});
+        for (Vec3 centre : c.centres) {
+            auto& b = o.addComponent<BoxCollider>();
+            b.setSize({0.5f, 0.5f, 0.5f});
+            b.setCenter(centre);
+        }
+        Rigidbody& rb = body(o, false);
+        rb.setAngularVelocity({0.f, 2.f, 0.f});
+        w.advance(1.0);
+        const Vec3 middle = Vec3(x, 5.f, 0.f) + c.middle;
+        Bounds all = o.getComponent<BoxCollider>()->bounds();
+        for (Collider* each : o.getComponents<Collider>()) all.encapsulate(each->bounds());
+        EXPECT_LT(glm::length(all.center - middle), 0.02f) << "the middle of the solids moved";
+        EXPECT_NEAR(glm::length(o.transform().position() - middle), glm::length(c.middle), 1e-3f)
+            << "the origin turns around the middle";
+        EXPECT_GT(glm::length(o.transform().position() - Vec3(x, 5.f, 0.f)), 0.5f)
+            << "the origin went round";
+        x += 10.f;
+    }
+}
+
+TEST_F(BodyTest, ARodHingedAtOneEndSwingsDownUnderItsOwnWeight) {
+    GameObject& post = box("Post", {0.f, 3.f, 0.f}, {0.2f, 0.2f, 0.2f});
+    body(post, false, true);
+    GameObject& rod = at("Rod", {0.f, 3.f, 0.f});
+    auto& shape = rod.addComponent<BoxCollider>();
+    shape.setSize({1.f, 0.1f, 0.1f});
+    shape.setCenter({0.7f, 0.f, 0.f});  // sticking out sideways from the hinge at the origin
+    body(rod);
+    auto& hinge = rod.addComponent<Joint>();
+    hinge.kind = JointKind::Hinge;
+    hinge.connectedBody = post.getComponent<Rigidbody>();
+    hinge.axis = {0.f, 0.f, 1.f};
+    hinge.lowerLimit = -170.f;
+    hinge.upperLimit = 170.f;
+    float lowest = 3.f;
+    for (int i = 0; i < 50; ++i) {  // a second: through the bottom of its swing
+        w.step();
+        lowest = std::min(lowest, shape.bounds().center.y);
+    }
+    EXPECT_LT(lowest, 3.f - 0.6f) << "the free end swung down below the hinge";
+    EXPECT_NEAR(glm::length(rod.transform().position() - Vec3(0.f, 3.f, 0.f)), 0.f, 0.02f)
+        << "the hinge held";
 }
 
 TEST_F(BodyTest, GravityCanBeSwitchedAtAnyTime) {

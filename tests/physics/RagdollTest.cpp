@@ -147,4 +147,41 @@ TEST_F(RagdollTest, TriggersNeverHearOfItAndBulletsPassThrough) {
     EXPECT_NEAR(body.velocity().z, 60.f, 0.5f);
 }
 
+TEST_F(RagdollTest, ABodyTwitchingInPlaceSleepsUntilSomethingMovesIt) {
+    slab(0.f, -20.f, 20.f);
+    Ragdoll& r = spawn("prefabs/ragdoll_enemy", {0.f, 0.f, 0.f});
+    r.push({0.f, 0.f, -3.5f});
+    w.advance(0.5);
+    EXPECT_FALSE(r.settled()) << "asleep while still falling";
+    w.advance(2.5);
+    // A forearm shaking at a joint's limit: fast enough to keep the simulation's own sleep
+    // away, going nowhere.
+    Rigidbody* forearm = nullptr;
+    for (Rigidbody* rb : r.parts())
+        if (rb->gameObject().name() == "LowerArmR") forearm = rb;
+    ASSERT_NE(forearm, nullptr);
+    int twitches = 0;
+    for (; twitches < 150 && !r.settled(); ++twitches) {  // up to 3 s
+        const Vec3 along = forearm->transform().rotation() * Vec3(0.f, 1.f, 0.f);
+        forearm->setAngularVelocity(along * (twitches % 2 ? 2.f : -2.f));
+        w.step();
+    }
+    ASSERT_TRUE(r.settled()) << "still awake after 3 s of twitching in place";
+    EXPECT_TRUE(r.atRest(0.01f));
+    std::vector<Vec3> lying;
+    for (Rigidbody* rb : r.parts()) lying.push_back(rb->transform().position());
+    w.advance(2.0);
+    for (std::size_t i = 0; i < lying.size(); ++i)
+        EXPECT_EQ(r.parts()[i]->transform().position(), lying[i]) << "a sleeping part moved";
+
+    // A push wakes the whole body; it falls still and sleeps again.
+    r.parts().front()->setVelocity({0.f, 3.f, 0.f});
+    w.step();
+    EXPECT_FALSE(r.settled());
+    EXPECT_GT(glm::length(r.parts().front()->transform().position() - lying.front()), 0.01f);
+    w.advance(6.0);
+    EXPECT_TRUE(r.settled()) << "did not come to rest again after the push";
+    EXPECT_GT(lowest(r), -0.03f) << "every part lies on the ground";
+}
+
 }  // namespace

@@ -88,6 +88,9 @@ struct BodyEntry final : Owner {
     PoseWatch watch;
     Vec3 scale{1.f};
     btTransform start;  // pose at the end of the previous step
+    // The Bullet body's frame in its object's: at the solids' centre of mass for a body that the
+    // simulation moves, since Bullet turns a body about its own origin.
+    btTransform centre = btTransform::getIdentity();
     std::size_t slot = 0;
 };
 
@@ -152,7 +155,8 @@ class Simulation {
     void rebuildBody(BodyEntry& b);
     /// Reports what keeps `b` out of the world, once; false when something does.
     bool checkBody(BodyEntry& b, const btTransform& pose);
-    /// The shape of `b`'s built solids: the one collider's own, a compound or a stand-in.
+    /// The shape of `b`'s built solids: the one collider's own, a compound or a stand-in. Sets
+    /// `b.centre` and gives the solids' poses relative to it.
     btCollisionShape* buildBodyShape(BodyEntry& b);
     /// Creates `b`'s Bullet body with `shape`, or gives it `shape`, its mass and inertia.
     void setBodyMass(BodyEntry& b, btCollisionShape* shape);
@@ -163,7 +167,10 @@ class Simulation {
     /// Adds the trigger objects that move with `b`, at its `pose`.
     void buildBodyTriggers(BodyEntry& b, const btTransform& pose);
     void syncBodyPose(BodyEntry& b);
+    /// The pose of `b`'s Bullet body: its object's pose moved to `b.centre`.
     btTransform bodyPose(const BodyEntry& b) const;
+    /// The pose of the object that `b` follows.
+    btTransform objectPose(const BodyEntry& b) const;
     void wakeBodiesIn(const btVector3& lo, const btVector3& hi);
     /// Takes out every constraint that holds `b`, before its Bullet body leaves the world.
     void dropJoints(const BodyEntry& b);

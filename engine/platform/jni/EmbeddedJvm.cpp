@@ -1,7 +1,10 @@
 #include "engine/platform/jni/EmbeddedJvm.h"
 
+#include <dlfcn.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/platform/JavaBridge.h"
@@ -34,11 +37,34 @@ jint JNICALL vmPrint(FILE* stream, const char* format, va_list args) {
     return n;
 }
 
+using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
+
+// The VM library is opened only when a Java host is asked for: linked in, it would be mapped
+// and relocated at every start of the program.
+CreateJavaVm loadJvm(std::string& error) {
+    const char* chosen = std::getenv("LONGSHOT_JVM");
+    const std::string library = chosen && *chosen ? chosen : LONGSHOT_JVM_LIBRARY;
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) {
+        const char* why = dlerror();
+        error = "the Java runtime " + library + " cannot be loaded (" + (why ? why : "") + ")";
+        return nullptr;
+    }
+    auto create = reinterpret_cast<CreateJavaVm>(dlsym(handle, "JNI_CreateJavaVM"));
+    if (!create) {
+        error = "the Java runtime " + library + " has no JNI_CreateJavaVM";
+        return nullptr;
+    }
+    return create;
+}
+
 }  // namespace
 
 JavaVM* EmbeddedJvm::start(const JvmSettings& settings, std::string& error) {
     std::lock_guard lock(gJvmMutex);
     if (gJvm) return gJvm;
+    const CreateJavaVm create = loadJvm(error);
+    if (!create) return nullptr;
     {
         std::lock_guard out(gOutputMutex);
         gCapture = settings.captureOutput;
@@ -63,7 +89,7 @@ JavaVM* EmbeddedJvm::start(const JvmSettings& settings, std::string& error) {
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    const jint result = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    const jint result = create(&vm, reinterpret_cast<void**>(&env), &args);
     if (result != JNI_OK) {
         error = "the Java runtime does not start (JNI error " + std::to_string(result) + ")";
         return nullptr;

@@ -22,8 +22,9 @@ struct JvmSettings {
 /// VM is given to the game instead.
 class EmbeddedJvm {
   public:
-    /// Starts the VM with `settings` on the first call; later calls return the same VM and
-    /// ignore their settings. Null with `error` set when it cannot start.
+    /// Loads the VM library (`LONGSHOT_JVM` if set, else the JDK's the build found) and starts
+    /// the VM with `settings` on the first call; later calls return the same VM and ignore
+    /// their settings. Null with `error` set when it cannot be loaded or started.
     static JavaVM* start(const JvmSettings& settings, std::string& error);
     /// The VM, or null before a successful `start`.
     static JavaVM* vm();
