@@ -156,7 +156,7 @@ std::optional<std::string> sceneNameOf(const std::string& text) {
 
 /// The names of the build list's scenes, which every runtime reads at attach, by their bytes.
 FileMemo<std::string>& sceneNames() {
-    static FileMemo<std::string> names;
+    static FileMemo<std::string> names(std::size_t(4) << 20);
     return names;
 }
 
