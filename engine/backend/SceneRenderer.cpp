@@ -49,6 +49,11 @@ Atmosphere atmosphereOf(const Environment* e) {
     return a;
 }
 
+/// Whether every face of a built-in mesh is flat, with one normal all over it.
+bool hasFlatFaces(MeshKind kind) {
+    return kind == MeshKind::Box || kind == MeshKind::Plane || kind == MeshKind::Quad;
+}
+
 }  // namespace
 
 struct SceneRenderer::View {
@@ -197,8 +202,8 @@ void SceneRenderer::drawSky(const View& view) {
     glDepthFunc(GL_LESS);
 }
 
-void SceneRenderer::useLit(const View& view, MeshSurface surface) {
-    const auto& s = shaders_.lits[std::size_t(surface)];
+void SceneRenderer::useLit(const View& view, std::size_t program) {
+    const auto& s = shaders_.lits[program];
     glUseProgram(s.program.id());
     glUniformMatrix4fv(s.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
     glUniform3fv(s.eye, 1, glm::value_ptr(view.eye));
@@ -237,14 +242,15 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    int bound = -1;
+    std::size_t bound = shaders_.lits.size();
     auto drawItem = [&](const Item& item) {
-        const int surface = int(item.mesh->surface);
-        if (surface != bound) {
-            useLit(view, item.mesh->surface);
-            bound = surface;
+        const std::size_t program =
+            Shaders::litIndex(int(item.mesh->surface), hasFlatFaces(item.mesh->mesh));
+        if (program != bound) {
+            useLit(view, program);
+            bound = program;
         }
-        const auto& s = shaders_.lits[std::size_t(surface)];
+        const auto& s = shaders_.lits[program];
         const glm::mat3 linear(item.model);
         // Left-handed view: outward faces turn clockwise on the screen, unless mirrored.
         glFrontFace(glm::determinant(linear) < 0.f ? GL_CCW : GL_CW);
@@ -266,7 +272,7 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     for (const Item& item : opaque) drawItem(item);
     if (view.camera->clearFlags == CameraClearFlags::Skybox) {
         drawSky(view);
-        bound = -1;
+        bound = shaders_.lits.size();
         glEnable(GL_CULL_FACE);
     }
     if (!blended.empty()) {

@@ -4,8 +4,9 @@ namespace engine {
 
 namespace {
 
-// Compiled once per surface (SURFACE 0 plain, 1 facade, 2 ground, 3 glow): a branch on a
-// uniform would cost every pixel of the software rasteriser both sides.
+// Compiled once per surface (SURFACE 0 plain, 1 facade, 2 ground, 3 glow) and per shape
+// (FLAT 1 for meshes whose faces are flat, lit per face): a branch on a uniform would cost
+// every pixel of the software rasteriser both sides.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -13,25 +14,64 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform vec3 uScale;
-out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vLocal;
+#if FLAT
+// Every face of a flat mesh has one normal, so its light is the same all over it.
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+flat out vec3 vNormal;
+flat out vec3 vLight;
+flat out vec3 vLocalNormal;
+#if SURFACE == 1
+// On a flat wall the storey-and-bay grid is linear across the face: the cell (x, y), the
+// height up the wall and the distance across it from the middle.
+out vec4 vFacade;
+#endif
+#else
+out vec3 vNormal;
 out vec3 vLocalNormal;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
     vLocal = aPosition * uScale;
     vLocalNormal = aNormal;
+#if FLAT
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vNormal = n;
+    float sun = max(dot(n, -uSunDirection), 0.0);
+    vLight = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * sun * 0.75;
+#if SURFACE == 1
+    float across = abs(aNormal.x) > 0.5 ? vLocal.z : vLocal.x;
+    float up = vLocal.y + 0.5 * uScale.y;
+    float width = abs(aNormal.x) > 0.5 ? uScale.z : uScale.x;
+    float bay = width / max(1.0, floor(width / 2.4));
+    vFacade = vec4((across + 0.5 * width) / bay, up / 3.0, up, across);
+#endif
+#else
+    vNormal = uNormalMatrix * aNormal;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kLitFragment = R"(
-in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vLocal;
+#if FLAT
+flat in vec3 vNormal;
+flat in vec3 vLight;
+flat in vec3 vLocalNormal;
+#if SURFACE == 1
+in vec4 vFacade;
+#endif
+#else
+in vec3 vNormal;
 in vec3 vLocalNormal;
+#endif
 uniform vec3 uScale;
 uniform float uWindowLights;
 uniform vec4 uColor;
@@ -53,20 +93,31 @@ float noise(vec2 p) {
                mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
 }
 void main() {
+#if FLAT
+    vec3 n = vNormal;
+    vec3 light = vLight;
+#else
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSunDirection), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * sun * 0.75;
+#endif
     vec3 albedo = uColor.rgb;
     vec3 glow = vec3(0.0);
 #if SURFACE == 1
     // A building: storeys of 3 units, bays of 2.4; glass, a door in the middle bay, a coping.
     if (abs(vLocalNormal.y) < 0.5) {
+#if FLAT
+        vec2 cell = vFacade.xy;
+        float up = vFacade.z;
+        float across = vFacade.w;
+#else
         float across = abs(vLocalNormal.x) > 0.5 ? vLocal.z : vLocal.x;
         float up = vLocal.y + 0.5 * uScale.y;
         float width = abs(vLocalNormal.x) > 0.5 ? uScale.z : uScale.x;
         float bays = max(1.0, floor(width / 2.4));
         float bay = width / bays;
         vec2 cell = vec2((across + 0.5 * width) / bay, up / 3.0);
+#endif
         vec2 f = fract(cell);
         if (up > uScale.y - 0.35) {
             albedo = albedo * 1.35 + 0.05;
@@ -90,9 +141,10 @@ void main() {
 #elif SURFACE == 3
     glow = uColor.rgb;
 #endif
-    vec3 lit = albedo * (ambient + uSunColor * sun * 0.75) + glow;
-    float d = distance(vWorld, uEye) * uFogDensity;
-    float clear = exp(-d * d);
+    vec3 lit = albedo * light + glow;
+    // exp(-(distance * density)^2), without the square root of the distance.
+    vec3 ray = vWorld - uEye;
+    float clear = exp(-dot(ray, ray) * (uFogDensity * uFogDensity));
     fragColor = vec4(mix(uFogColor, lit, clear), uColor.a);
 }
 )";
@@ -130,21 +182,23 @@ void main() {
 )";
 
 // One triangle that covers the screen at the far plane, behind everything drawn before it.
-// The far point of each corner's view ray is linear across the screen, so the corners carry it
-// and each fragment only divides.
+// The view ray to a corner's far point, scaled by that point's w, is linear across the screen,
+// so the corners carry it and each fragment only normalises.
 const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInverseViewProj;
-out vec4 vFar;
+uniform vec3 uEye;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    // far.xyz / far.w - eye, times |far.w|: the same direction without a division a pixel.
+    vRay = (far.xyz - uEye * far.w) * sign(far.w);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec4 vFar;
-uniform vec3 uEye;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -152,11 +206,26 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
-    vec3 sky = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6))
-                            : mix(uHorizon, uGround, min(1.0, -dir.y * 6.0));
+    vec3 dir = normalize(vRay);
+    bool up = dir.y >= 0.0;
+    vec3 sky = mix(uHorizon, up ? uZenith : uGround,
+                   up ? pow(dir.y, 0.6) : min(1.0, -dir.y * 6.0));
     float sun = max(dot(dir, -uSunDirection), 0.0);
-    sky += uSunColor * (pow(sun, 600.0) * 0.8 + pow(sun, 12.0) * 0.15);
+    // sun^600 and sun^12 by squaring, as a pow costs a logarithm and an exponential a pixel.
+    // Far from the sun both are below what a colour byte shows; they are kept from
+    // underflowing there, which would make every multiplication slow.
+    float glare = max(sun, 0.01), disc = max(sun, 0.9);
+    float g4 = glare * glare;
+    g4 *= g4;
+    float d8 = disc * disc;
+    d8 *= d8;
+    d8 *= d8;
+    float d16 = d8 * d8, d64 = d16 * d16;
+    d64 *= d64;
+    float d512 = d64 * d64;
+    d512 *= d512;
+    d512 *= d512;
+    sky += uSunColor * ((d512 * d64 * d16 * d8) * 0.8 + (g4 * g4 * g4) * 0.15);
     fragColor = vec4(sky, 1.0);
 }
 )";
@@ -170,7 +239,9 @@ GLint at(const gl::Program& p, const char* name) {
 std::unique_ptr<Shaders> Shaders::create(std::string& error) {
     auto s = std::make_unique<Shaders>();
     for (std::size_t i = 0; i < s->lits.size(); ++i) {
-        const std::string head = "#version 330 core\n#define SURFACE " + std::to_string(i) + "\n";
+        const std::string head = "#version 330 core\n#define SURFACE " +
+                                 std::to_string(i % kSurfaces) + "\n#define FLAT " +
+                                 std::to_string(i / kSurfaces) + "\n";
         s->lits[i].program =
             gl::makeProgram((head + kLitVertex).c_str(), (head + kLitFragment).c_str(), error);
         if (!s->lits[i].program) return nullptr;

@@ -44,8 +44,8 @@ class SceneRenderer {
     void writeHiddenDepth(const Occlusion& hidden, glm::ivec2 size);
     void drawSky(const View& view);
     void drawMeshes(Runtime& runtime, const View& view);
-    /// Binds the lit program of `surface` with the view's and the atmosphere's values.
-    void useLit(const View& view, MeshSurface surface);
+    /// Binds lit program number `program` with the view's and the atmosphere's values.
+    void useLit(const View& view, std::size_t program);
     void drawSprites(Runtime& runtime, const View& view);
     void drawEffects(Runtime& runtime, const View& view);
     /// Unlit, fogged, alpha-blended drawing that tests depth but does not write it.

@@ -33,9 +33,14 @@ struct Shaders {
         GLint model, normalMatrix, viewProj, color, eye, sunDirection, sunColor, skyAmbient,
             groundAmbient, fogColor, fogDensity, scale, windowLights;
     };
-    /// One lit program per mesh surface, in the order of `MeshSurface`; the plain one first.
-    std::array<Lit, 4> lits;
-    const Lit& lit() const { return lits[0]; }
+    static constexpr std::size_t kSurfaces = 4;
+    /// One lit program per mesh surface, in the order of `MeshSurface`, for curved meshes
+    /// and then for flat ones (lit per face); see `litIndex`.
+    std::array<Lit, 2 * kSurfaces> lits;
+    /// Where the program of `surface` (a `MeshSurface`) for flat or curved meshes is.
+    static std::size_t litIndex(int surface, bool flat) {
+        return std::size_t(surface) + (flat ? kSurfaces : 0);
+    }
     struct Unlit {
         gl::Program program;
         GLint viewProj, eye, fogColor, fogDensity, texture;
