@@ -125,11 +125,10 @@ void SceneRenderer::writeHiddenDepth(const Occlusion& hidden, glm::ivec2 size) {
         any = true;
     }
     if (!any) return;
-    const auto& u = shaders_.unlit;
+    const auto& u = shaders_.screen;
     glUseProgram(u.program.id());
     const glm::mat4 pixels = glm::ortho(0.f, float(size.x), 0.f, float(size.y), -1.f, 1.f);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(pixels));
-    glUniform1f(u.fogDensity, 0.f);
     glUniform1i(u.texture, 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);

@@ -149,35 +149,46 @@ void main() {
 }
 )";
 
-const char* kUnlitVertex = R"(#version 330 core
+// Compiled with FOG 1 for the world and FOG 0 for the interface, which has none.
+const char* kUnlitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform vec3 uEye;
 out vec2 vUv;
 out vec4 vColor;
+#if FOG
+uniform vec3 uEye;
 out float vDistance;
+#endif
 void main() {
     vUv = aUv;
     vColor = aColor;
+#if FOG
     vDistance = distance(aPosition, uEye);
+#endif
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-const char* kUnlitFragment = R"(#version 330 core
+const char* kUnlitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in float vDistance;
 uniform sampler2D uTexture;
+out vec4 fragColor;
+#if FOG
+in float vDistance;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-out vec4 fragColor;
+#endif
 void main() {
     vec4 c = texture(uTexture, vUv) * vColor;
+#if FOG
     float d = vDistance * uFogDensity;
     fragColor = vec4(mix(uFogColor, c.rgb, exp(-d * d)), c.a);
+#else
+    fragColor = c;
+#endif
 }
 )";
 
@@ -246,8 +257,12 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
             gl::makeProgram((head + kLitVertex).c_str(), (head + kLitFragment).c_str(), error);
         if (!s->lits[i].program) return nullptr;
     }
-    s->unlit.program = gl::makeProgram(kUnlitVertex, kUnlitFragment, error);
-    if (!s->unlit.program) return nullptr;
+    for (int fog = 0; fog < 2; ++fog) {
+        const std::string head = "#version 330 core\n#define FOG " + std::to_string(fog) + "\n";
+        (fog ? s->unlit : s->screen).program =
+            gl::makeProgram((head + kUnlitVertex).c_str(), (head + kUnlitFragment).c_str(), error);
+        if (!(fog ? s->unlit : s->screen).program) return nullptr;
+    }
     s->sky.program = gl::makeProgram(kSkyVertex, kSkyFragment, error);
     if (!s->sky.program) return nullptr;
 
@@ -267,12 +282,13 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
         l.windowLights = at(l.program, "uWindowLights");
     }
 
-    auto& u = s->unlit;
-    u.viewProj = at(u.program, "uViewProj");
-    u.eye = at(u.program, "uEye");
-    u.fogColor = at(u.program, "uFogColor");
-    u.fogDensity = at(u.program, "uFogDensity");
-    u.texture = at(u.program, "uTexture");
+    for (Unlit* u : {&s->unlit, &s->screen}) {
+        u->viewProj = at(u->program, "uViewProj");
+        u->eye = at(u->program, "uEye");
+        u->fogColor = at(u->program, "uFogColor");
+        u->fogDensity = at(u->program, "uFogDensity");
+        u->texture = at(u->program, "uTexture");
+    }
 
     auto& k = s->sky;
     k.inverseViewProj = at(k.program, "uInverseViewProj");

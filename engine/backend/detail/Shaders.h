@@ -43,8 +43,12 @@ struct Shaders {
     }
     struct Unlit {
         gl::Program program;
-        GLint viewProj, eye, fogColor, fogDensity, texture;
-    } unlit;
+        GLint viewProj, eye, fogColor, fogDensity, texture;  // -1 where the program has none
+    };
+    /// Textured, coloured triangles in the world, with fog.
+    Unlit unlit;
+    /// The same on the screen (the interface and the depth of what it hides), without fog.
+    Unlit screen;
     struct Sky {
         gl::Program program;
         GLint inverseViewProj, eye, zenith, horizon, ground, sunDirection, sunColor;
