@@ -1,5 +1,7 @@
 #include "engine/backend/detail/Shaders.h"
 
+#include <utility>
+
 namespace engine {
 
 namespace {
@@ -149,7 +151,8 @@ void main() {
 }
 )";
 
-// Compiled with FOG 1 for the world and FOG 0 for the interface, which has none.
+// Compiled with FOG 1 for the world and FOG 0 for the interface, which has none; TEXTURE 0
+// for plain colour, drawn where the texture would be the white one.
 const char* kUnlitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -182,7 +185,11 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 #endif
 void main() {
+#if TEXTURE
     vec4 c = texture(uTexture, vUv) * vColor;
+#else
+    vec4 c = vColor;
+#endif
 #if FOG
     float d = vDistance * uFogDensity;
     fragColor = vec4(mix(uFogColor, c.rgb, exp(-d * d)), c.a);
@@ -257,11 +264,15 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
             gl::makeProgram((head + kLitVertex).c_str(), (head + kLitFragment).c_str(), error);
         if (!s->lits[i].program) return nullptr;
     }
-    for (int fog = 0; fog < 2; ++fog) {
-        const std::string head = "#version 330 core\n#define FOG " + std::to_string(fog) + "\n";
-        (fog ? s->unlit : s->screen).program =
+    const std::pair<Unlit*, const char*> unlits[] = {
+        {&s->unlit, "#define FOG 1\n#define TEXTURE 1\n"},
+        {&s->screen, "#define FOG 0\n#define TEXTURE 1\n"},
+        {&s->solid, "#define FOG 0\n#define TEXTURE 0\n"}};
+    for (const auto& [u, defines] : unlits) {
+        const std::string head = std::string("#version 330 core\n") + defines;
+        u->program =
             gl::makeProgram((head + kUnlitVertex).c_str(), (head + kUnlitFragment).c_str(), error);
-        if (!(fog ? s->unlit : s->screen).program) return nullptr;
+        if (!u->program) return nullptr;
     }
     s->sky.program = gl::makeProgram(kSkyVertex, kSkyFragment, error);
     if (!s->sky.program) return nullptr;
@@ -282,7 +293,7 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
         l.windowLights = at(l.program, "uWindowLights");
     }
 
-    for (Unlit* u : {&s->unlit, &s->screen}) {
+    for (Unlit* u : {&s->unlit, &s->screen, &s->solid}) {
         u->viewProj = at(u->program, "uViewProj");
         u->eye = at(u->program, "uEye");
         u->fogColor = at(u->program, "uFogColor");

@@ -72,7 +72,7 @@ void UiRenderer::drawOverlay(const std::vector<OverlayShape>& shapes, glm::ivec2
     begin(size);
     for (const OverlayShape& shape : shapes) {
         if (shape.color.w > 0.f) {
-            batch_.useTexture(textures_.white());
+            useTexture(textures_.white());
             batch_.addRect(shape.rect.min, shape.rect.max, {0.f, 0.f}, {1.f, 1.f}, shape.color);
         }
         if (!shape.text.empty())
@@ -83,15 +83,29 @@ void UiRenderer::drawOverlay(const std::vector<OverlayShape>& shapes, glm::ivec2
 }
 
 void UiRenderer::begin(glm::ivec2 size) {
+    const glm::mat4 pixels = glm::ortho(0.f, float(size.x), 0.f, float(size.y), -1.f, 1.f);
+    glUseProgram(shaders_.solid.program.id());
+    glUniformMatrix4fv(shaders_.solid.viewProj, 1, GL_FALSE, glm::value_ptr(pixels));
     const auto& u = shaders_.screen;
     glUseProgram(u.program.id());
-    const glm::mat4 pixels = glm::ortho(0.f, float(size.x), 0.f, float(size.y), -1.f, 1.f);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(pixels));
     glUniform1i(u.texture, 0);
+    solid_ = false;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void UiRenderer::useTexture(GLuint texture) {
+    // The white texture only multiplies by one: plain colour is drawn without sampling it.
+    const bool solid = texture == textures_.white();
+    if (solid != solid_) {
+        batch_.flush();
+        glUseProgram((solid ? shaders_.solid : shaders_.screen).program.id());
+        solid_ = solid;
+    }
+    batch_.useTexture(texture);
 }
 
 void UiRenderer::drawObject(const GameObject& object, const RectSpace& space,
@@ -156,7 +170,7 @@ Rect part(const Rect& rect, const Rect& unit) {
 
 void UiRenderer::drawImage(const Image& image, const Rect& rect) {
     if (image.color.w <= 0.f) return;
-    batch_.useTexture(textures_.texture(image.sprite));
+    useTexture(textures_.texture(image.sprite));
     const bool opaqueColor = image.color.w >= 1.f;
     if (fillsWholeRect(image)) {
         // Cut by the picture's coverage: clear cells left out, opaque ones drawn unblended,
@@ -222,7 +236,7 @@ void UiRenderer::drawString(const std::u32string& codes, int pixelSize, const Re
     GlyphCache& cache = *glyphs_;
     const Shaper shape = [&](std::u32string_view s) { return cache.shape(s, pixelSize); };
     const auto placed = layoutText(codes, shape, cache.lineMetrics(pixelSize), rect, alignment);
-    batch_.useTexture(cache.texture());
+    useTexture(cache.texture());
     for (const PlacedGlyph& g : placed) {
         const AtlasGlyph* glyph = cache.glyph(g.glyph, pixelSize);
         if (!glyph) {

@@ -49,6 +49,8 @@ struct Shaders {
     Unlit unlit;
     /// The same on the screen (the interface and the depth of what it hides), without fog.
     Unlit screen;
+    /// Plain coloured triangles on the screen: the screen program with a white texture.
+    Unlit solid;
     struct Sky {
         gl::Program program;
         GLint inverseViewProj, eye, zenith, horizon, ground, sunDirection, sunColor;

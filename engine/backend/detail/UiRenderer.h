@@ -41,6 +41,8 @@ class UiRenderer {
 
   private:
     void begin(glm::ivec2 size);
+    /// Continues with `texture`, and with the plain-colour program for the white one.
+    void useTexture(GLuint texture);
     void drawString(const std::u32string& codes, int pixelSize, const Rect& rect,
                     TextAlignment alignment, Color color);
     /// The root canvases of `runtime`, lowest sort order first.
@@ -62,6 +64,7 @@ class UiRenderer {
     std::unique_ptr<GlyphCache> glyphs_;
     /// The screen rect drawing is clipped to inside a masked object.
     std::optional<Rect> clip_;
+    bool solid_ = false;  // the plain-colour program is bound
 };
 
 }  // namespace engine
