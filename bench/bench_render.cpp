@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Ragdoll.h"
 #include "engine/platform/Application.h"
+#include "game/monetisation/admodule/ChestPanel.h"
+#include "game/rifle/Gun.h"
 
 namespace {
 
@@ -114,6 +117,9 @@ struct Level {
             return;
         }
         rt.store().open(data / "prefs.json", &rt.log());
+        // A player who has seen the chest offer once: it does not come up a few seconds into
+        // the level and lie over the frames measured.
+        rt.store().setInt("HasBeenShowChestPanel", 1);
         engine::app().setScreenSize(1280, 720);
         backend->attach(rt);
         countDrawCalls();
@@ -131,6 +137,20 @@ struct Level {
         frames(60);
     }
     ~Level() { std::filesystem::remove_all(data); }
+
+    /// Empty when the frame shows what it should: the level itself, scoped or not, with no
+    /// panel over it.
+    std::string wrongView(bool scoped) const {
+        for (const Orvane::AdModule::ChestPanel* panel :
+             rt.findObjectsOfType<Orvane::AdModule::ChestPanel>())
+            if (panel->gameObject().activeInHierarchy()) return "the chest offer is showing";
+        const std::vector<Gun*> guns = rt.findObjectsOfType<Gun>();
+        if (guns.empty()) return "the level has no rifle";
+        const engine::GameObject* overlay = guns.front()->ScopeView.get();
+        const bool shown = overlay && overlay->activeInHierarchy();
+        if (shown != scoped) return scoped ? "the scope is not up" : "the scope is up";
+        return {};
+    }
 
     void frame() {
         backend->pollEvents();
@@ -154,7 +174,8 @@ Level& sharedLevel() {
     return shared;
 }
 
-void measure(benchmark::State& state) {
+/// `kind` names the pictures LONGSHOT_BENCH_SHOTS keeps.
+void measure(benchmark::State& state, const std::string& kind) {
     const int index = int(state.range(0));
     const bool scoped = state.range(1) != 0;
     Level* level = &sharedLevel();
@@ -183,9 +204,22 @@ void measure(benchmark::State& state) {
     level->queries->end(triangles, fragments, passed);
     const long draws = gDrawCalls;
     level->backend->finish();
+    const std::string wrong = level->wrongView(scoped);
+    // LONGSHOT_BENCH_SHOTS=DIR keeps a picture of each measured frame, to look at.
+    if (const char* dir = std::getenv("LONGSHOT_BENCH_SHOTS")) {
+        std::string why;
+        const std::string name =
+            kind + "-level" + std::to_string(index) + (scoped ? "-scoped" : "-plain") + ".png";
+        if (!level->backend->saveScreenshot(std::filesystem::path(dir) / name, why))
+            std::fprintf(stderr, "bench_render: %s\n", why.c_str());
+    }
     if (scoped) {
         engine::scriptedInput().release();
         level->frames(240);
+    }
+    if (!wrong.empty()) {
+        state.SkipWithError(("the measured frame is not the one asked for: " + wrong).c_str());
+        return;
     }
     state.SetLabel(level->backend->window().glDescription() + "; fragments are " +
                    level->queries->fragmentKind());
@@ -203,7 +237,7 @@ void measure(benchmark::State& state) {
 
 // Arguments: the level's build index, then 0 for the plain frame or 1 for the scoped one.
 void BM_LevelFrame(benchmark::State& state) {
-    measure(state);
+    measure(state, "frame");
 }
 BENCHMARK(BM_LevelFrame)
     ->ArgNames({"level", "scoped"})
@@ -240,7 +274,7 @@ void BM_RestingRagdolls(benchmark::State& state) {
         body.getComponent<engine::Ragdoll>()->push({0.f, 0.f, 1.5f});
     }
     level.frames(480);  // 4 s: fallen and at rest
-    measure(state);
+    measure(state, "ragdolls");
     level.current = -1;  // the next bench loads the level afresh
 }
 BENCHMARK(BM_RestingRagdolls)

@@ -25,6 +25,12 @@ void Batch::useTexture(GLuint texture) {
     texture_ = texture;
 }
 
+void Batch::useBlending(bool on) {
+    if (on == blending_) return;
+    flush();
+    blending_ = on;
+}
+
 void Batch::add(const BatchVertex* vertices, std::size_t count) {
     vertices_.insert(vertices_.end(), vertices, vertices + count);
 }
@@ -48,7 +54,9 @@ void Batch::flush() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
+    if (!blending_) glDisable(GL_BLEND);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    if (!blending_) glEnable(GL_BLEND);
     glBindVertexArray(0);
     vertices_.clear();
 }

@@ -37,7 +37,8 @@ void Renderer::draw(Runtime& runtime) {
         fontProblemReported_ = true;
     }
     target_->bind();
-    scene_->draw(runtime, target_->size());
+    // Where the interface will lie opaque over the picture, the cameras need not shade.
+    scene_->draw(runtime, target_->size(), ui_->occlusion(runtime, target_->size()));
     ui_->draw(runtime, target_->size());
     // The desktop host's panels lie over the game, as a device's advertisements do.
     if (const DesktopHost* host = runtime.service<DesktopHost>())

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/backend/detail/MeshGeometry.h"
@@ -86,7 +87,7 @@ SceneRenderer::SceneRenderer(Shaders& shaders, Batch& batch, TextureCache& textu
     }
 }
 
-void SceneRenderer::draw(Runtime& runtime, glm::ivec2 size) {
+void SceneRenderer::draw(Runtime& runtime, glm::ivec2 size, const Occlusion& hidden) {
     glViewport(0, 0, size.x, size.y);
     glDepthMask(GL_TRUE);
     glClearColor(0.f, 0.f, 0.f, 1.f);
@@ -96,10 +97,49 @@ void SceneRenderer::draw(Runtime& runtime, glm::ivec2 size) {
     if (!cameras) return;
     const Environments* environments = runtime.service<Environments>();
     atmosphere_ = atmosphereOf(environments ? environments->first() : nullptr);
-    for (const Camera* camera : cameras->byDepth()) drawCamera(runtime, *camera, size);
+    // Only the rectangle the interface leaves open is drawn; with none, nothing is.
+    const bool cut = !hidden.covered.empty() && hidden.open != PixelRect{{0, 0}, size};
+    if (cut && hidden.open.empty()) return;
+    if (cut) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(hidden.open.min.x, hidden.open.min.y, hidden.open.max.x - hidden.open.min.x,
+                  hidden.open.max.y - hidden.open.min.y);
+    }
+    for (const Camera* camera : cameras->byDepth()) drawCamera(runtime, *camera, size, hidden);
+    glDisable(GL_SCISSOR_TEST);
 }
 
-void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec2 size) {
+void SceneRenderer::writeHiddenDepth(const Occlusion& hidden, glm::ivec2 size) {
+    bool any = false;
+    for (const PixelRect& r : hidden.covered) {
+        const glm::ivec2 lo = glm::max(r.min, hidden.open.min),
+                         hi = glm::min(r.max, hidden.open.max);
+        if (hi.x <= lo.x || hi.y <= lo.y) continue;
+        // z 1 is the near plane of the pixel projection below: depth 0, which nothing passes.
+        batch_.addRect(Vec2(lo), Vec2(hi), Vec2(0.f), Vec2(1.f), Color(1.f), 1.f);
+        any = true;
+    }
+    if (!any) return;
+    const auto& u = shaders_.unlit;
+    glUseProgram(u.program.id());
+    const glm::mat4 pixels = glm::ortho(0.f, float(size.x), 0.f, float(size.y), -1.f, 1.f);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(pixels));
+    glUniform1f(u.fogDensity, 0.f);
+    glUniform1i(u.texture, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    batch_.useTexture(textures_.white());
+    batch_.flush();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec2 size,
+                               const Occlusion& hidden) {
     const Transform& t = camera.transform();
     View view;
     view.camera = &camera;
@@ -128,6 +168,7 @@ void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec
         case CameraClearFlags::Nothing:
             break;
     }
+    writeHiddenDepth(hidden, size);
     drawMeshes(runtime, view);
     drawSprites(runtime, view);
     drawEffects(runtime, view);

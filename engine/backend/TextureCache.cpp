@@ -22,24 +22,32 @@ TextureCache::TextureCache() {
 }
 
 GLuint TextureCache::texture(const std::shared_ptr<const Sprite>& sprite) {
-    if (!sprite) return white_.id();
+    const Entry* e = entry(sprite);
+    return e && e->texture ? e->texture.id() : white_.id();
+}
+
+const SpriteCoverage& TextureCache::coverage(const std::shared_ptr<const Sprite>& sprite) {
+    const Entry* e = entry(sprite);
+    return e && e->texture ? e->coverage : whiteCoverage_;
+}
+
+const TextureCache::Entry* TextureCache::entry(const std::shared_ptr<const Sprite>& sprite) {
+    if (!sprite) return nullptr;
     auto it = entries_.find(sprite.get());
     // A sprite freed and another allocated at its address must not reuse the old picture.
-    if (it != entries_.end() && it->second.sprite.lock() == sprite)
-        return it->second.texture ? it->second.texture.id() : white_.id();
-    Entry entry{sprite, {}};
+    if (it != entries_.end() && it->second.sprite.lock() == sprite) return &it->second;
+    Entry entry{sprite, {}, {}};
     int w = 0, h = 0, channels = 0;
     if (unsigned char* pixels = stbi_load(sprite->file.c_str(), &w, &h, &channels, 4)) {
         entry.texture = makeRgbaTexture(pixels, w, h);
+        entry.coverage = measureCoverage(pixels, w, h);
         stbi_image_free(pixels);
     } else {
         const char* why = stbi_failure_reason();
         problems_.push_back(sprite->file.string() + ": cannot read the picture" +
                             (why ? std::string(" (") + why + ")" : std::string()));
     }
-    const GLuint id = entry.texture ? entry.texture.id() : white_.id();
-    entries_.insert_or_assign(sprite.get(), std::move(entry));
-    return id;
+    return &entries_.insert_or_assign(sprite.get(), std::move(entry)).first->second;
 }
 
 }  // namespace engine

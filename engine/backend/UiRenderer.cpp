@@ -38,11 +38,16 @@ UiRenderer::UiRenderer(Shaders& shaders, Batch& batch, TextureCache& textures,
     if (font_) glyphs_ = std::make_unique<GlyphCache>(*font_);
 }
 
-void UiRenderer::draw(Runtime& runtime, glm::ivec2 size) {
+std::vector<Canvas*> UiRenderer::rootCanvases(Runtime& runtime) {
     std::vector<Canvas*> canvases = runtime.findObjectsOfType<Canvas>();
     std::erase_if(canvases, [](const Canvas* c) { return !isRootCanvas(*c); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return canvases;
+}
+
+void UiRenderer::draw(Runtime& runtime, glm::ivec2 size) {
+    const std::vector<Canvas*> canvases = rootCanvases(runtime);
     if (canvases.empty()) return;
     begin(size);
     const Vec2 screen(float(size.x), float(size.y));
@@ -51,6 +56,15 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size) {
     batch_.flush();
     glDisable(GL_SCISSOR_TEST);
     clip_.reset();
+}
+
+Occlusion UiRenderer::occlusion(Runtime& runtime, glm::ivec2 size) {
+    std::vector<PixelRect> covered;
+    const Vec2 screen(float(size.x), float(size.y));
+    for (const Canvas* canvas : rootCanvases(runtime))
+        drawObject(canvas->gameObject(), canvasSpace(*canvas, screen), &covered);
+    clip_.reset();
+    return makeOcclusion(std::move(covered), size);
 }
 
 void UiRenderer::drawOverlay(const std::vector<OverlayShape>& shapes, glm::ivec2 size) {
@@ -81,15 +95,20 @@ void UiRenderer::begin(glm::ivec2 size) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void UiRenderer::drawObject(const GameObject& object, const RectSpace& space) {
+void UiRenderer::drawObject(const GameObject& object, const RectSpace& space,
+                            std::vector<PixelRect>* covered) {
     if (!object.activeInHierarchy()) return;
     if (const Canvas* c = object.getComponent<Canvas>(); c && !c->enabled()) return;
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(component.get()))
-            drawImage(*image, space.screen());
-        else if (const auto* text = dynamic_cast<const Text*>(component.get()))
-            drawText(*text, space);
+        if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+            if (covered)
+                coverImage(*image, space.screen(), *covered);
+            else
+                drawImage(*image, space.screen());
+        } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
+            if (!covered) drawText(*text, space);
+        }
     }
     const RectMask* mask = object.getComponent<RectMask>();
     const bool clips = mask && mask->enabled();
@@ -98,30 +117,71 @@ void UiRenderer::drawObject(const GameObject& object, const RectSpace& space) {
         Rect r = space.screen();
         if (outer) r = {glm::max(r.min, outer->min), glm::min(r.max, outer->max)};
         r.max = glm::max(r.max, r.min);
-        batch_.flush();
         clip_ = r;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(int(std::floor(r.min.x)), int(std::floor(r.min.y)),
-                  int(std::ceil(r.max.x - r.min.x)), int(std::ceil(r.max.y - r.min.y)));
+        if (!covered) setScissor(clip_);
     }
     for (const Transform* child : object.transform().children()) {
         const GameObject& c = child->gameObject();
-        drawObject(c, childSpace(space, c.getComponent<RectTransform>(), scale2(c)));
+        drawObject(c, childSpace(space, c.getComponent<RectTransform>(), scale2(c)), covered);
     }
     if (clips) {
-        batch_.flush();
         clip_ = outer;
-        if (outer)
-            glScissor(int(std::floor(outer->min.x)), int(std::floor(outer->min.y)),
-                      int(std::ceil(outer->max.x - outer->min.x)),
-                      int(std::ceil(outer->max.y - outer->min.y)));
-        else
-            glDisable(GL_SCISSOR_TEST);
+        if (!covered) setScissor(clip_);
     }
 }
 
+void UiRenderer::setScissor(const std::optional<Rect>& clip) {
+    batch_.flush();
+    if (!clip) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(int(std::floor(clip->min.x)), int(std::floor(clip->min.y)),
+              int(std::ceil(clip->max.x - clip->min.x)), int(std::ceil(clip->max.y - clip->min.y)));
+}
+
+namespace {
+
+bool fillsWholeRect(const Image& image) {
+    return image.fillMethod == FillMethod::None || image.fillAmount() >= 1.f;
+}
+
+/// The part `unit` (of the unit square, y up) of `rect`.
+Rect part(const Rect& rect, const Rect& unit) {
+    const Vec2 size = rect.size();
+    return {rect.min + unit.min * size, rect.min + unit.max * size};
+}
+
+}  // namespace
+
 void UiRenderer::drawImage(const Image& image, const Rect& rect) {
     if (image.color.w <= 0.f) return;
+    batch_.useTexture(textures_.texture(image.sprite));
+    const bool opaqueColor = image.color.w >= 1.f;
+    if (fillsWholeRect(image)) {
+        // Cut by the picture's coverage: clear cells left out, opaque ones drawn unblended,
+        // each cell with the same corners and texture coordinates it has in the whole quad.
+        const SpriteCoverage& coverage = textures_.coverage(image.sprite);
+        const CellCover whole = coverage.uniform();
+        if (whole == CellCover::Clear) return;
+        auto addPart = [&](const Rect& unit) {
+            const Rect r = part(rect, unit);
+            batch_.addRect(r.min, r.max, {unit.min.x, 1.f - unit.min.y},
+                           {unit.max.x, 1.f - unit.max.y}, image.color);
+        };
+        if (whole == CellCover::Opaque) {
+            batch_.useBlending(!opaqueColor);
+            addPart({Vec2(0.f), Vec2(1.f)});
+        } else {
+            batch_.useBlending(!opaqueColor);
+            for (const Rect& unit : coverage.runs(CellCover::Opaque)) addPart(unit);
+            batch_.useBlending(true);
+            for (const Rect& unit : coverage.runs(CellCover::Mixed)) addPart(unit);
+        }
+        batch_.useBlending(true);
+        return;
+    }
     const std::vector<Vec2> shape = fillTriangles(image.fillMethod, image.fillAmount());
     if (shape.empty()) return;
     std::vector<BatchVertex> vertices;
@@ -129,8 +189,26 @@ void UiRenderer::drawImage(const Image& image, const Rect& rect) {
     const Vec2 size = rect.size();
     for (const Vec2& p : shape)
         vertices.push_back({Vec3(rect.min + p * size, 0.f), {p.x, 1.f - p.y}, image.color});
-    batch_.useTexture(textures_.texture(image.sprite));
     batch_.add(vertices.data(), vertices.size());
+}
+
+void UiRenderer::coverImage(const Image& image, const Rect& rect, std::vector<PixelRect>& covered) {
+    if (image.color.w < 1.f || !fillsWholeRect(image)) return;
+    auto cover = [&](Rect r) {
+        if (clip_) r = {glm::max(r.min, clip_->min), glm::min(r.max, clip_->max)};
+        if (const PixelRect p = pixelsInside(r); !p.empty()) covered.push_back(p);
+    };
+    const SpriteCoverage& coverage = textures_.coverage(image.sprite);
+    switch (coverage.uniform()) {
+        case CellCover::Opaque:
+            cover(rect);
+            break;
+        case CellCover::Mixed:
+            for (const Rect& unit : coverage.runs(CellCover::Opaque)) cover(part(rect, unit));
+            break;
+        case CellCover::Clear:
+            break;
+    }
 }
 
 void UiRenderer::drawText(const Text& text, const RectSpace& space) {

@@ -22,6 +22,10 @@ class Batch {
 
     /// Continues with `texture`; triangles gathered for another texture are drawn first.
     void useTexture(GLuint texture);
+    /// Continues with blending as the caller set it up (at first), or off: drawn with GL_BLEND
+    /// disabled and enabled again after. Triangles gathered the other way are drawn first.
+    /// Off suits what is opaque: the GL then need not read the picture beneath.
+    void useBlending(bool on);
     /// Adds triangles (three vertices each).
     void add(const BatchVertex* vertices, std::size_t count);
     /// Adds the rectangle from `lo` to `hi` at depth `z` with texture corners `uvLo`, `uvHi`
@@ -34,6 +38,7 @@ class Batch {
     gl::VertexArray vao_;
     gl::Buffer vbo_;
     GLuint texture_ = 0;
+    bool blending_ = true;
     std::size_t capacity_ = 0;
     std::vector<BatchVertex> vertices_;
 };

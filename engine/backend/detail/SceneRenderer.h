@@ -3,6 +3,7 @@
 
 #include "engine/backend/detail/Batch.h"
 #include "engine/backend/detail/Gl.h"
+#include "engine/backend/detail/Occlusion.h"
 #include "engine/backend/detail/Shaders.h"
 #include "engine/backend/detail/TextureCache.h"
 #include "engine/math/Math.h"
@@ -21,8 +22,9 @@ class SceneRenderer {
     /// Uploads the built-in meshes; the arguments must outlive the renderer.
     SceneRenderer(Shaders& shaders, Batch& batch, TextureCache& textures);
 
-    /// Draws every enabled camera of `runtime` into the bound framebuffer of `size` pixels.
-    void draw(Runtime& runtime, glm::ivec2 size);
+    /// Draws every enabled camera of `runtime` into the bound framebuffer of `size` pixels,
+    /// leaving out what `hidden` says is covered later (those pixels keep the clear colour).
+    void draw(Runtime& runtime, glm::ivec2 size, const Occlusion& hidden = {});
     /// The light and air of the last frame drawn, from the scene's environment.
     const Atmosphere& atmosphere() const { return atmosphere_; }
 
@@ -35,7 +37,11 @@ class SceneRenderer {
     };
     struct View;
 
-    void drawCamera(Runtime& runtime, const Camera& camera, glm::ivec2 size);
+    void drawCamera(Runtime& runtime, const Camera& camera, glm::ivec2 size,
+                    const Occlusion& hidden);
+    /// Writes the nearest depth where `hidden` covers the open rectangle, so that nothing
+    /// drawn after passes the depth test there.
+    void writeHiddenDepth(const Occlusion& hidden, glm::ivec2 size);
     void drawSky(const View& view);
     void drawMeshes(Runtime& runtime, const View& view);
     /// Binds the lit program of `surface` with the view's and the atmosphere's values.

@@ -7,6 +7,7 @@
 #include "engine/backend/detail/Batch.h"
 #include "engine/backend/detail/Font.h"
 #include "engine/backend/detail/GlyphCache.h"
+#include "engine/backend/detail/Occlusion.h"
 #include "engine/backend/detail/Shaders.h"
 #include "engine/backend/detail/TextureCache.h"
 #include "engine/platform/desktop/DesktopHost.h"
@@ -14,6 +15,7 @@
 
 namespace engine {
 
+class Canvas;
 class GameObject;
 class Image;
 class Runtime;
@@ -29,6 +31,9 @@ class UiRenderer {
 
     /// Draws the canvases of `runtime` into the bound framebuffer of `size` pixels.
     void draw(Runtime& runtime, glm::ivec2 size);
+    /// Where the canvases of `runtime`, drawn now, would cover the screen of `size` pixels
+    /// with opaque pixels.
+    Occlusion occlusion(Runtime& runtime, glm::ivec2 size);
     /// Draws the desktop host's panels, bottom to top, over what is drawn already.
     void drawOverlay(const std::vector<OverlayShape>& shapes, glm::ivec2 size);
     /// The font texts are drawn with, or null.
@@ -38,8 +43,16 @@ class UiRenderer {
     void begin(glm::ivec2 size);
     void drawString(const std::u32string& codes, int pixelSize, const Rect& rect,
                     TextAlignment alignment, Color color);
-    void drawObject(const GameObject& object, const RectSpace& space);
+    /// The root canvases of `runtime`, lowest sort order first.
+    static std::vector<Canvas*> rootCanvases(Runtime& runtime);
+    /// Draws `object` and its children, or with `covered` set only gathers where they cover
+    /// the screen opaquely.
+    void drawObject(const GameObject& object, const RectSpace& space,
+                    std::vector<PixelRect>* covered = nullptr);
+    void setScissor(const std::optional<Rect>& clip);
     void drawImage(const Image& image, const Rect& rect);
+    /// The parts of `rect` where `image` is drawn opaque, in screen pixels.
+    void coverImage(const Image& image, const Rect& rect, std::vector<PixelRect>& covered);
     void drawText(const Text& text, const RectSpace& space);
 
     Shaders& shaders_;
