@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
+#include "app/ForkedRuns.h"
 #include "app/Setup.h"
 #include "app/aim/AimBot.h"
 #include "engine/content/Content.h"
@@ -78,6 +81,24 @@ Outcome playLevel(const Options& o, int index, const std::filesystem::path& scri
     return {wonAt >= 0 ? "won" : "not finished", shots, chestOpened, wonAt, closest};
 }
 
+nlohmann::json toJson(const Outcome& r) {
+    return {{"verdict", r.verdict},
+            {"shots", r.shots},
+            {"chestOpened", r.chestOpened},
+            {"secondsToWin", r.secondsToWin},
+            {"closestInnocent", r.closestInnocent}};
+}
+
+// What a run in a process of its own gave back; a run that gave nothing is a verdict of its own.
+Outcome fromRun(const RunResult& run) {
+    if (!run.ok) return {"not played to the end: " + run.text};
+    const auto j = nlohmann::json::parse(run.text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return {"not played to the end: no report"};
+    return {j.value("verdict", std::string("no verdict")), j.value("shots", 0),
+            j.value("chestOpened", false), j.value("secondsToWin", -1.0),
+            j.value("closestInnocent", -1.f)};
+}
+
 }  // namespace
 
 int bot(const Options& o) {
@@ -94,33 +115,46 @@ int bot(const Options& o) {
     }
     const auto [firstSeed, lastSeed] = o.seeds.value_or(std::pair{o.seed, o.seed});
     const bool manySeeds = lastSeed > firstSeed;
-    int won = 0;
-    int played = 0;
-    nlohmann::json reports = nlohmann::json::array();
-    for (unsigned long long seed = firstSeed; seed <= lastSeed; ++seed) {
-        int wonThisSeed = 0;
+    struct Run {
+        unsigned long long seed;
+        int index;
+        std::filesystem::path script;
+    };
+    std::vector<Run> runs;
+    for (unsigned long long seed = firstSeed; seed <= lastSeed; ++seed)
         for (int index = kFirstLevel; index < int(levels.size()); ++index) {
             char name[32];
             std::snprintf(name, sizeof name, "level%02d.input", index);
-            const std::filesystem::path script = o.aim ? "" : o.scripts / name;
-            ++played;
-            const Outcome r = o.aim || std::filesystem::exists(script)
-                                  ? playLevel(o, index, script, seed)
-                                  : Outcome{"no script " + script.string()};
-            if (r.verdict == "won") ++won, ++wonThisSeed;
-            nlohmann::json report{
-                {"level", index},        {"name", levels[std::size_t(index)].name},
-                {"seed", seed},          {"verdict", r.verdict},
-                {"shotsFired", r.shots}, {"chestOpened", r.chestOpened}};
-            if (r.secondsToWin >= 0) report["secondsToWin"] = r.secondsToWin;
-            if (o.aim)
-                report["closestInnocent"] =
-                    r.closestInnocent >= 0 ? nlohmann::json(r.closestInnocent) : nullptr;
-            reports.push_back(report);
-            // Over many seeds only what went wrong is worth a line; the summary counts the rest.
-            if (manySeeds && r.verdict == "won") continue;
+            runs.push_back({seed, index, o.aim ? "" : o.scripts / name});
+        }
+    const int jobs = o.jobs.value_or(int(std::max(1u, std::thread::hardware_concurrency())));
+    int won = 0;
+    int wonThisSeed = 0;
+    nlohmann::json reports = nlohmann::json::array();
+    const auto play = [&](int i) {
+        const Run& run = runs[std::size_t(i)];
+        const Outcome r = o.aim || std::filesystem::exists(run.script)
+                              ? playLevel(o, run.index, run.script, run.seed)
+                              : Outcome{"no script " + run.script.string()};
+        return toJson(r).dump();
+    };
+    const auto report = [&](int i, const RunResult& result) {
+        const Run& run = runs[std::size_t(i)];
+        const Outcome r = fromRun(result);
+        const int index = run.index;
+        if (r.verdict == "won") ++won, ++wonThisSeed;
+        nlohmann::json entry{{"level", index},        {"name", levels[std::size_t(index)].name},
+                             {"seed", run.seed},      {"verdict", r.verdict},
+                             {"shotsFired", r.shots}, {"chestOpened", r.chestOpened}};
+        if (r.secondsToWin >= 0) entry["secondsToWin"] = r.secondsToWin;
+        if (o.aim)
+            entry["closestInnocent"] =
+                r.closestInnocent >= 0 ? nlohmann::json(r.closestInnocent) : nullptr;
+        reports.push_back(entry);
+        // Over many seeds only what went wrong is worth a line; the summary counts the rest.
+        if (!manySeeds || r.verdict != "won") {
             std::cout << "level " << index << " " << levels[std::size_t(index)].name;
-            if (manySeeds) std::cout << " seed " << seed;
+            if (manySeeds) std::cout << " seed " << run.seed;
             std::cout << ": " << r.verdict;
             if (r.verdict == "won" || r.verdict == "lost") {
                 std::cout << " with " << r.shots << (r.shots == 1 ? " shot" : " shots") << " fired";
@@ -139,10 +173,14 @@ int bot(const Options& o) {
             }
             std::cout << '\n';
         }
-        if (manySeeds)
-            std::cout << "seed " << seed << ": " << wonThisSeed << " of "
+        if (manySeeds && index + 1 == int(levels.size())) {
+            std::cout << "seed " << run.seed << ": " << wonThisSeed << " of "
                       << int(levels.size()) - kFirstLevel << " levels won\n";
-    }
+            wonThisSeed = 0;
+        }
+    };
+    runForked(int(runs.size()), jobs, play, report);
+    const int played = int(runs.size());
     if (o.json) {
         std::ofstream out(*o.json);
         out << reports.dump(1) << '\n';

@@ -162,6 +162,13 @@ void botOptions(CLI::App& bot, Options& o) {
            });
     valued(bot, "--json", "FILE", "write the reports as JSON to FILE, for tools",
            [&o](const std::string& v) { o.json = v; });
+    valued(bot, "--jobs", "N",
+           "play N levels at once, each in a process of its own (default: one for each core; "
+           "1 plays them one after another in this process)",
+           [&o](const std::string& v) {
+               o.jobs = number<int>("--jobs", v);
+               if (*o.jobs < 1) throw UsageError{"--jobs must be at least 1, got " + v};
+           });
     contentOption(bot, o);
 }
 

@@ -54,6 +54,8 @@ struct Options {
     std::optional<std::pair<unsigned long long, unsigned long long>> seeds;
     /// Where the bot writes its reports as JSON.
     std::optional<std::filesystem::path> json;
+    /// How many levels the bot plays at once, each in a process of its own; unset: one a core.
+    std::optional<int> jobs;
 };
 
 /// `--help` was asked for; `text` lists the command's options with their meanings.

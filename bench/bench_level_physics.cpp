@@ -1,5 +1,6 @@
 // The physics step in the two busiest levels, played with their winning scripts: our whole
-// step against Bullet's own step of the same bodies inside it (what plain Bullet would spend).
+// step against Bullet's own step of the same bodies inside it (what plain Bullet would spend);
+// and one ragdoll's fall, the body that costs the levels most.
 #include <LinearMath/btQuickprof.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -11,7 +12,10 @@
 
 #include "bench/LevelPlay.h"
 #include "bench/Measure.h"
+#include "engine/content/Content.h"
 #include "engine/core/Service.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Ragdoll.h"
 
 namespace {
 
@@ -92,6 +96,57 @@ BENCHMARK(PhysicsStepInLevel)
     ->Arg(26)
     ->Arg(14)
     ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
+    ->Unit(benchmark::kMillisecond);
+
+// One of the people's ragdolls falling from a standing pose onto a floor until it sleeps: what
+// a moving ragdoll costs a step, which is most of every level's physics.
+void RagdollFallsAndSleeps(benchmark::State& state) {
+    btSetCustomEnterProfileZoneFunc(&enterZone);
+    btSetCustomLeaveProfileZoneFunc(&leaveZone);
+    double ours = 0.0, bullet = 0.0;
+    long steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::LevelPlay play(bench::kContent,
+                              [](engine::Runtime& rt) { rt.addService<StepStart>(); });
+        engine::Runtime& rt = play.rt();
+        rt.addService<StepEnd>();
+        engine::GameObject* tpl = nullptr;
+        if (rt.service<engine::Content>()->attach())
+            tpl = engine::content().prefab("prefabs/ragdoll_enemy");
+        if (!tpl) {
+            state.SkipWithError("no ragdoll prefab");
+            break;
+        }
+        engine::GameObject& floor = rt.createObject("Floor");
+        floor.transform().setPosition({0.f, -0.5f, 0.f});
+        floor.addComponent<engine::BoxCollider>().setSize({40.f, 1.f, 40.f});
+        auto* body = rt.instantiate(*tpl, {0.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f})
+                         .getComponent<engine::Ragdoll>();
+        body->push({0.f, 0.f, -3.5f});  // thrown back by a shot
+        rt.frame(0.02);
+        gClock = {};
+        state.ResumeTiming();
+        for (int i = 0; i < 500 && !body->settled(); ++i) rt.frame(0.02);
+        state.PauseTiming();
+        if (!body->settled()) state.SkipWithError("still awake after 10 s");
+        ours += gClock.ours;
+        bullet += gClock.bullet;
+        steps += gClock.steps;
+        state.ResumeTiming();
+    }
+    btSetCustomEnterProfileZoneFunc(nullptr);
+    btSetCustomLeaveProfileZoneFunc(nullptr);
+    if (steps == 0) return;
+    state.counters["steps_to_sleep"] = double(steps) / double(state.iterations());
+    state.counters["our_step_us"] = ours / double(steps) * 1e6;
+    state.counters["bullet_step_us"] = bullet / double(steps) * 1e6;
+}
+BENCHMARK(RagdollFallsAndSleeps)
+    ->Iterations(20)
     ->Repetitions(5)
     ->ComputeStatistics("min", minOf)
     ->ComputeStatistics("max", maxOf)

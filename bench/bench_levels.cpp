@@ -1,5 +1,6 @@
 // Whole levels played headless with their winning scripts (simulated time over wall time, the
-// load included), each level's scene load, and the start of `longshot play` to its first frame.
+// load included), each level's scene load, the start of `longshot play` to its first frame, and
+// the whole `longshot bot` command.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +189,57 @@ void StartUpProcess(benchmark::State& state) {
 }
 BENCHMARK(StartUpProcess)
     ->Iterations(20)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minOf)
+    ->ComputeStatistics("max", maxOf)
+    ->Unit(benchmark::kMillisecond);
+
+// The whole `longshot bot` command as a process: the campaign's simulated time over the
+// command's wall time, its levels one after another in one process (1) or side by side, one
+// process a core (0, the default).
+void BotCommand(benchmark::State& state) {
+    const std::string binary = LONGSHOT_SOURCE_DIR "/build/longshot";
+    if (!std::filesystem::exists(binary)) {
+        state.SkipWithError("build/longshot is not built");
+        return;
+    }
+    static const double simulated = [] {
+        double total = 0.0;
+        for (int index = kFirst; index <= kLast; ++index) {
+            bench::LevelPlay play;
+            if (play.begin(index, bench::scriptOf(index))) play.playOut();
+            total += play.seconds();
+        }
+        return total;
+    }();
+    const std::string jobs = std::to_string(state.range(0));
+    const auto run = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            if (jobs == "0")
+                ::execl(binary.c_str(), binary.c_str(), "bot", nullptr);
+            else
+                ::execl(binary.c_str(), binary.c_str(), "bot", "--jobs", jobs.c_str(), nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    double wall = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!run()) state.SkipWithError("longshot bot did not win every level");
+        wall += since(t0);
+    }
+    state.counters["times_real_time"] =
+        wall > 0.0 ? simulated * double(state.iterations()) / wall : 0.0;
+}
+BENCHMARK(BotCommand)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
     ->Repetitions(5)
     ->ComputeStatistics("min", minOf)
     ->ComputeStatistics("max", maxOf)

@@ -217,6 +217,7 @@ TEST_F(CommandTest, AWrongOptionIsNamedWithWhatIsAccepted) {
         {"play --frames", "longshot: --frames needs a value (--frames N)"},
         {"play --frames ten", "longshot: --frames expects a number, got \"ten\""},
         {"play --host android", "longshot: --host expects none, desktop or jvm, got \"android\""},
+        {"bot --jobs 0", "longshot: --jobs must be at least 1, got 0"},
     };
     for (const auto& c : cases) {
         const Result r = run(c.args);
