@@ -2,6 +2,8 @@
 // load included), each level's scene load, the start of `longshot play` to its first frame, and
 // the whole `longshot bot` command.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +137,25 @@ BENCHMARK(SceneLoadFirst)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
+// Runs a command with its output thrown away; true when it succeeds. Spawned rather than forked:
+// a fork would first copy this process's page tables, which grow with what the benches before
+// have loaded.
+bool runQuietly(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::filesystem::path dataDir() {
     return std::filesystem::temp_directory_path() /
            ("longshot-bench-start-" + std::to_string(::getpid()));
@@ -171,16 +192,8 @@ void StartUpProcess(benchmark::State& state) {
         return;
     }
     const auto run = [&] {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            ::execl(binary.c_str(), binary.c_str(), "play", "--headless", "--scene", "1",
-                    "--frames", "1", "--data-dir", dataDir().c_str(), nullptr);
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return runQuietly({binary, "play", "--headless", "--scene", "1", "--frames", "1",
+                           "--data-dir", dataDir().string()});
     };
     run();
     for (auto _ : state)
@@ -214,18 +227,8 @@ void BotCommand(benchmark::State& state) {
     }();
     const std::string jobs = std::to_string(state.range(0));
     const auto run = [&] {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            if (jobs == "0")
-                ::execl(binary.c_str(), binary.c_str(), "bot", nullptr);
-            else
-                ::execl(binary.c_str(), binary.c_str(), "bot", "--jobs", jobs.c_str(), nullptr);
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (jobs == "0") return runQuietly({binary, "bot"});
+        return runQuietly({binary, "bot", "--jobs", jobs});
     };
     double wall = 0.0;
     for (auto _ : state) {
