@@ -59,12 +59,40 @@ struct StepEnd final : engine::Service {
     }
 };
 
-void PhysicsStepInLevel(benchmark::State& state) {
-    const int index = int(state.range(0));
-    btSetCustomEnterProfileZoneFunc(&enterZone);
-    btSetCustomLeaveProfileZoneFunc(&leaveZone);
+// Bullet's profile hooks on the clock while it lives.
+struct ZoneHooks {
+    ZoneHooks() {
+        btSetCustomEnterProfileZoneFunc(&enterZone);
+        btSetCustomLeaveProfileZoneFunc(&leaveZone);
+    }
+    ~ZoneHooks() {
+        btSetCustomEnterProfileZoneFunc(nullptr);
+        btSetCustomLeaveProfileZoneFunc(nullptr);
+    }
+};
+
+// The clock's steps summed over a benchmark's iterations.
+struct StepTotals {
     double ours = 0.0, bullet = 0.0;
     long steps = 0;
+    void add(const StepClock& c) {
+        ours += c.ours;
+        bullet += c.bullet;
+        steps += c.steps;
+    }
+    /// Steps an iteration (under `stepsName`) and the cost of a step, ours and Bullet's own.
+    void report(benchmark::State& state, const char* stepsName) const {
+        if (steps == 0) return;
+        state.counters[stepsName] = double(steps) / double(state.iterations());
+        state.counters["our_step_us"] = ours / double(steps) * 1e6;
+        state.counters["bullet_step_us"] = bullet / double(steps) * 1e6;
+    }
+};
+
+void PhysicsStepInLevel(benchmark::State& state) {
+    const int index = int(state.range(0));
+    const ZoneHooks hooks;
+    StepTotals totals;
     for (auto _ : state) {
         state.PauseTiming();
         bench::LevelPlay play(bench::kContent,
@@ -79,18 +107,11 @@ void PhysicsStepInLevel(benchmark::State& state) {
         play.playOut();
         state.PauseTiming();
         if (!play.won()) state.SkipWithError("the level was not won");
-        ours += gClock.ours;
-        bullet += gClock.bullet;
-        steps += gClock.steps;
+        totals.add(gClock);
         state.ResumeTiming();
     }
-    btSetCustomEnterProfileZoneFunc(nullptr);
-    btSetCustomLeaveProfileZoneFunc(nullptr);
-    if (steps == 0) return;
-    state.counters["steps"] = double(steps) / double(state.iterations());
-    state.counters["our_step_us"] = ours / double(steps) * 1e6;
-    state.counters["bullet_step_us"] = bullet / double(steps) * 1e6;
-    state.counters["ratio_to_plain"] = bullet > 0.0 ? ours / bullet : 0.0;
+    totals.report(state, "steps");
+    if (totals.bullet > 0.0) state.counters["ratio_to_plain"] = totals.ours / totals.bullet;
 }
 BENCHMARK(PhysicsStepInLevel)
     ->Arg(26)
@@ -104,10 +125,8 @@ BENCHMARK(PhysicsStepInLevel)
 // One of the people's ragdolls falling from a standing pose onto a floor until it sleeps: what
 // a moving ragdoll costs a step, which is most of every level's physics.
 void RagdollFallsAndSleeps(benchmark::State& state) {
-    btSetCustomEnterProfileZoneFunc(&enterZone);
-    btSetCustomLeaveProfileZoneFunc(&leaveZone);
-    double ours = 0.0, bullet = 0.0;
-    long steps = 0;
+    const ZoneHooks hooks;
+    StepTotals totals;
     for (auto _ : state) {
         state.PauseTiming();
         bench::LevelPlay play(bench::kContent,
@@ -133,17 +152,10 @@ void RagdollFallsAndSleeps(benchmark::State& state) {
         for (int i = 0; i < 500 && !body->settled(); ++i) rt.frame(0.02);
         state.PauseTiming();
         if (!body->settled()) state.SkipWithError("still awake after 10 s");
-        ours += gClock.ours;
-        bullet += gClock.bullet;
-        steps += gClock.steps;
+        totals.add(gClock);
         state.ResumeTiming();
     }
-    btSetCustomEnterProfileZoneFunc(nullptr);
-    btSetCustomLeaveProfileZoneFunc(nullptr);
-    if (steps == 0) return;
-    state.counters["steps_to_sleep"] = double(steps) / double(state.iterations());
-    state.counters["our_step_us"] = ours / double(steps) * 1e6;
-    state.counters["bullet_step_us"] = bullet / double(steps) * 1e6;
+    totals.report(state, "steps_to_sleep");
 }
 BENCHMARK(RagdollFallsAndSleeps)
     ->Iterations(20)

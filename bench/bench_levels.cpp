@@ -137,6 +137,14 @@ BENCHMARK(SceneLoadFirst)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
+const char* const kProgram = LONGSHOT_SOURCE_DIR "/build/longshot";
+
+bool programBuilt(benchmark::State& state) {
+    if (std::filesystem::exists(kProgram)) return true;
+    state.SkipWithError("build/longshot is not built");
+    return false;
+}
+
 // Runs a command with its output thrown away; true when it succeeds. Spawned rather than forked:
 // a fork would first copy this process's page tables, which grow with what the benches before
 // have loaded.
@@ -186,11 +194,8 @@ BENCHMARK(StartUpInProcess)
 
 // The same as a process of its own, loading and linking the program included.
 void StartUpProcess(benchmark::State& state) {
-    const std::string binary = LONGSHOT_SOURCE_DIR "/build/longshot";
-    if (!std::filesystem::exists(binary)) {
-        state.SkipWithError("build/longshot is not built");
-        return;
-    }
+    const std::string binary = kProgram;
+    if (!programBuilt(state)) return;
     const auto run = [&] {
         return runQuietly({binary, "play", "--headless", "--scene", "1", "--frames", "1",
                            "--data-dir", dataDir().string()});
@@ -211,11 +216,8 @@ BENCHMARK(StartUpProcess)
 // command's wall time, its levels one after another in one process (1) or side by side, one
 // process a core (0, the default).
 void BotCommand(benchmark::State& state) {
-    const std::string binary = LONGSHOT_SOURCE_DIR "/build/longshot";
-    if (!std::filesystem::exists(binary)) {
-        state.SkipWithError("build/longshot is not built");
-        return;
-    }
+    const std::string binary = kProgram;
+    if (!programBuilt(state)) return;
     static const double simulated = [] {
         double total = 0.0;
         for (int index = kFirst; index <= kLast; ++index) {
