@@ -1,5 +1,7 @@
 #pragma once
 // What the benches share for timing and for the closing figures of their repetitions.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -19,6 +21,11 @@ inline double minOf(const std::vector<double>& v) {
 }
 inline double maxOf(const std::vector<double>& v) {
     return *std::max_element(v.begin(), v.end());
+}
+
+/// Five repetitions, reported with their least and most beside the median: `->Apply(fiveRuns)`.
+inline void fiveRuns(benchmark::internal::Benchmark* b) {
+    b->Repetitions(5)->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf);
 }
 
 }  // namespace bench

@@ -20,8 +20,6 @@
 namespace {
 
 using bench::Clock;
-using bench::maxOf;
-using bench::minOf;
 using bench::since;
 
 struct StepClock {
@@ -56,6 +54,14 @@ struct StepEnd final : engine::Service {
     void fixedStep(float) override {
         gClock.ours += std::chrono::duration<double>(Clock::now() - gClock.stepStart).count();
         ++gClock.steps;
+    }
+};
+
+// A runtime whose physics steps the clock times: its services run before and after the engine's.
+struct ClockedPlay : bench::LevelPlay {
+    ClockedPlay()
+        : LevelPlay(bench::kContent, [](engine::Runtime& rt) { rt.addService<StepStart>(); }) {
+        rt().addService<StepEnd>();
     }
 };
 
@@ -95,9 +101,7 @@ void PhysicsStepInLevel(benchmark::State& state) {
     StepTotals totals;
     for (auto _ : state) {
         state.PauseTiming();
-        bench::LevelPlay play(bench::kContent,
-                              [](engine::Runtime& rt) { rt.addService<StepStart>(); });
-        play.rt().addService<StepEnd>();
+        ClockedPlay play;
         if (!play.begin(index, bench::scriptOf(index))) {
             state.SkipWithError("the level does not load");
             break;
@@ -117,9 +121,7 @@ BENCHMARK(PhysicsStepInLevel)
     ->Arg(26)
     ->Arg(14)
     ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
+    ->Apply(bench::fiveRuns)
     ->Unit(benchmark::kMillisecond);
 
 // One of the people's ragdolls falling from a standing pose onto a floor until it sleeps: what
@@ -129,10 +131,8 @@ void RagdollFallsAndSleeps(benchmark::State& state) {
     StepTotals totals;
     for (auto _ : state) {
         state.PauseTiming();
-        bench::LevelPlay play(bench::kContent,
-                              [](engine::Runtime& rt) { rt.addService<StepStart>(); });
+        ClockedPlay play;
         engine::Runtime& rt = play.rt();
-        rt.addService<StepEnd>();
         engine::GameObject* tpl = nullptr;
         if (rt.service<engine::Content>()->attach())
             tpl = engine::content().prefab("prefabs/ragdoll_enemy");
@@ -159,9 +159,7 @@ void RagdollFallsAndSleeps(benchmark::State& state) {
 }
 BENCHMARK(RagdollFallsAndSleeps)
     ->Iterations(20)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
+    ->Apply(bench::fiveRuns)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,8 +23,6 @@
 namespace {
 
 using bench::Clock;
-using bench::maxOf;
-using bench::minOf;
 using bench::since;
 constexpr int kFirst = 2, kLast = 26;
 
@@ -49,9 +47,7 @@ void WholeLevelHeadless(benchmark::State& state) {
 }
 BENCHMARK(WholeLevelHeadless)
     ->DenseRange(kFirst, kLast)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
+    ->Apply(bench::fiveRuns)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
@@ -73,9 +69,7 @@ void WholeCampaignHeadless(benchmark::State& state) {
 }
 BENCHMARK(WholeCampaignHeadless)
     ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
+    ->Apply(bench::fiveRuns)
     ->Unit(benchmark::kMillisecond);
 
 // From the load request to the end of the frame that built the scene, in a runtime that has
@@ -97,9 +91,7 @@ void SceneLoad(benchmark::State& state) {
 BENCHMARK(SceneLoad)
     ->DenseRange(kFirst, kLast)
     ->Iterations(5)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
+    ->Apply(bench::fiveRuns)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
@@ -131,9 +123,7 @@ void SceneLoadFirst(benchmark::State& state) {
 BENCHMARK(SceneLoadFirst)
     ->DenseRange(kFirst, kLast)
     ->Iterations(5)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
+    ->Apply(bench::fiveRuns)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
@@ -185,19 +175,13 @@ void StartUpInProcess(benchmark::State& state) {
     std::cout.rdbuf(out);
     std::filesystem::remove_all(dataDir());
 }
-BENCHMARK(StartUpInProcess)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpInProcess)->Iterations(20)->Apply(bench::fiveRuns)->Unit(benchmark::kMillisecond);
 
 // The same as a process of its own, loading and linking the program included.
 void StartUpProcess(benchmark::State& state) {
-    const std::string binary = kProgram;
     if (!programBuilt(state)) return;
     const auto run = [&] {
-        return runQuietly({binary, "play", "--headless", "--scene", "1", "--frames", "1",
+        return runQuietly({kProgram, "play", "--headless", "--scene", "1", "--frames", "1",
                            "--data-dir", dataDir().string()});
     };
     run();
@@ -205,18 +189,12 @@ void StartUpProcess(benchmark::State& state) {
         if (!run()) state.SkipWithError("longshot play failed");
     std::filesystem::remove_all(dataDir());
 }
-BENCHMARK(StartUpProcess)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpProcess)->Iterations(20)->Apply(bench::fiveRuns)->Unit(benchmark::kMillisecond);
 
 // The whole `longshot bot` command as a process: the campaign's simulated time over the
 // command's wall time, its levels one after another in one process (1) or side by side, one
 // process a core (0, the default).
 void BotCommand(benchmark::State& state) {
-    const std::string binary = kProgram;
     if (!programBuilt(state)) return;
     static const double simulated = [] {
         double total = 0.0;
@@ -229,8 +207,8 @@ void BotCommand(benchmark::State& state) {
     }();
     const std::string jobs = std::to_string(state.range(0));
     const auto run = [&] {
-        if (jobs == "0") return runQuietly({binary, "bot"});
-        return runQuietly({binary, "bot", "--jobs", jobs});
+        if (jobs == "0") return runQuietly({kProgram, "bot"});
+        return runQuietly({kProgram, "bot", "--jobs", jobs});
     };
     double wall = 0.0;
     for (auto _ : state) {
@@ -245,9 +223,7 @@ BENCHMARK(BotCommand)
     ->Arg(1)
     ->Arg(0)
     ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
+    ->Apply(bench::fiveRuns)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -55,13 +55,12 @@ bool Ragdoll::atRest(float speed) const {
     return true;
 }
 
-bool Ragdoll::settled() const {
-    const std::vector<Rigidbody*> all = parts();
-    return !all.empty() && std::all_of(all.begin(), all.end(),
-                                       [](const Rigidbody* rb) { return rb->isSleeping(); });
-}
-
 namespace {
+
+bool allAsleep(const std::vector<Rigidbody*>& parts) {
+    return !parts.empty() && std::all_of(parts.begin(), parts.end(),
+                                         [](const Rigidbody* rb) { return rb->isSleeping(); });
+}
 
 // Where a part reaches: a limb turning about its own length hardly changes it, a limb swinging
 // does.
@@ -74,6 +73,10 @@ Bounds reachOf(const Rigidbody& part) {
 
 }  // namespace
 
+bool Ragdoll::settled() const {
+    return allAsleep(parts());
+}
+
 void Ragdoll::fixedUpdate() {
     // Looked at once a window: most steps only count time.
     sinceLook_ += gameObject().runtime().time().deltaTime();
@@ -81,7 +84,7 @@ void Ragdoll::fixedUpdate() {
     sinceLook_ = 0.f;
     const std::vector<Rigidbody*> all = parts();
     if (quiet_ >= kQuietWindows) {
-        if (settled()) return;
+        if (allAsleep(all)) return;
         quiet_ = 0;  // something woke it: watch it come to rest again
         samples_.clear();
     }

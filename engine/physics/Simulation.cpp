@@ -79,19 +79,6 @@ bool isIdentity(const btTransform& t) {
     return t.getOrigin().length2() < 1e-12f && std::abs(t.getRotation().w()) > 1.f - 1e-6f;
 }
 
-float volumeOf(const WorldShape& s) {
-    constexpr float kPi = 3.14159265f;
-    switch (s.kind) {
-        case WorldShape::Kind::Box:
-            return 8.f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
-        case WorldShape::Kind::Sphere:
-            return 4.f / 3.f * kPi * s.radius * s.radius * s.radius;
-        case WorldShape::Kind::Capsule:
-            return kPi * s.radius * s.radius * (2.f * s.halfSegment + 4.f / 3.f * s.radius);
-    }
-    return 0.f;
-}
-
 // Where the solids' mass is centred, their density the same, relative to the object: the one
 // solid's own pose, or the middle of several (turned as the object).
 btTransform massCentre(const std::vector<ColliderEntry*>& solids) {
@@ -99,7 +86,7 @@ btTransform massCentre(const std::vector<ColliderEntry*>& solids) {
     btVector3 sum(0.f, 0.f, 0.f);
     float total = 0.f;
     for (const ColliderEntry* e : solids) {
-        const float v = volumeOf(e->shape);
+        const float v = e->shape.volume();
         sum += e->local.getOrigin() * v;
         total += v;
     }

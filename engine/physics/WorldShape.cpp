@@ -132,6 +132,19 @@ float WorldShape::minWidth() const {
     return 0.f;
 }
 
+float WorldShape::volume() const {
+    const float pi = glm::pi<float>();
+    switch (kind) {
+        case Kind::Box:
+            return 8.f * halfExtents.x * halfExtents.y * halfExtents.z;
+        case Kind::Sphere:
+            return 4.f / 3.f * pi * radius * radius * radius;
+        case Kind::Capsule:
+            return pi * radius * radius * (2.f * halfSegment + 4.f / 3.f * radius);
+    }
+    return 0.f;
+}
+
 bool WorldShape::isFinite() const {
     const Quat& q = rotation;
     return engine::isFinite(centre) && engine::isFinite(halfExtents) && std::isfinite(q.x) &&

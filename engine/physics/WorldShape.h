@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "engine/math/Math.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 
@@ -24,6 +24,8 @@ struct WorldShape {
     /// The smallest width across the solid; what a move must exceed to be able to skip a thin
     /// volume entirely between two poses.
     float minWidth() const;
+    /// The space the solid fills, in cubic units.
+    float volume() const;
     /// True when every number in the shape is finite.
     bool isFinite() const;
 };
