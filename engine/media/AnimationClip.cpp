@@ -39,12 +39,42 @@ float clipTime(const AnimationClip& clip, float time) {
     return t < 0.f ? t + clip.length : t;
 }
 
+// The same arithmetic as glm::slerp, with the arc cosine and the divisor's sine taken ahead.
+Quat slerpAlong(const Quat& from, const SlerpSpan& span, float a) {
+    const Quat& z = span.to;
+    if (span.linear)
+        return Quat(glm::mix(from.w, z.w, a), glm::mix(from.x, z.x, a), glm::mix(from.y, z.y, a),
+                    glm::mix(from.z, z.z, a));
+    return (std::sin((1.f - a) * span.angle) * from + std::sin(a * span.angle) * z) / span.sinAngle;
+}
+
 }  // namespace
+
+void AnimationTrack::prepareSpans() {
+    spans.clear();
+    for (std::size_t i = 0; i + 1 < rotations.size(); ++i) {
+        SlerpSpan s;
+        s.to = rotations[i + 1];
+        float cosAngle = glm::dot(rotations[i], s.to);
+        if (cosAngle < 0.f) {
+            s.to = -s.to;
+            cosAngle = -cosAngle;
+        }
+        s.linear = cosAngle > 1.f - glm::epsilon<float>();
+        if (!s.linear) {
+            s.angle = std::acos(cosAngle);
+            s.sinAngle = std::sin(s.angle);
+        }
+        spans.push_back(s);
+    }
+}
 
 Quat AnimationClip::rotationAt(const AnimationTrack& track, float time) const {
     if (track.rotations.empty()) return {1.f, 0.f, 0.f, 0.f};
     const auto [i, f] = locate(track.times, clipTime(*this, time));
     if (f == 0.f || i + 1 >= track.rotations.size()) return track.rotations[i];
+    if (track.spans.size() + 1 == track.rotations.size())
+        return slerpAlong(track.rotations[i], track.spans[i], f);
     return glm::slerp(track.rotations[i], track.rotations[i + 1], f);
 }
 
@@ -112,6 +142,7 @@ std::shared_ptr<const AnimationClip> readAnimationClip(const nlohmann::json& j,
                 track.offsets.push_back(o);
             }
         }
+        track.prepareSpans();
         clip->tracks.push_back(std::move(track));
     }
     return clip;

@@ -12,6 +12,15 @@ namespace engine {
 
 class Content;
 
+/// The turn from one rotation key to the next, worked out once: slerp between them then costs
+/// two sines instead of an arc cosine and three.
+struct SlerpSpan {
+    Quat to;  // the next key, negated when that is the shorter way round
+    float angle = 0.f;
+    float sinAngle = 0.f;
+    bool linear = false;  // the keys are so close that slerp blends them linearly
+};
+
 /// The keys of one part of a clip: rotations (and optional offsets) relative to the part's
 /// rest pose, at increasing times.
 struct AnimationTrack {
@@ -20,6 +29,12 @@ struct AnimationTrack {
     std::vector<float> times;
     std::vector<Quat> rotations;
     std::vector<Vec3> offsets;  // empty, or one per key
+    /// One per pair of neighbouring rotations once `prepareSpans` ran; empty, each turn is
+    /// worked out when it is sampled.
+    std::vector<SlerpSpan> spans;
+
+    /// Works out `spans` from `rotations`.
+    void prepareSpans();
 };
 
 /// A keyframed motion of a figure's parts, read from a JSON file in content.

@@ -164,8 +164,9 @@ void AnimationPlayer::lateUpdate() {
                 r = c->rotationAt(t, times_[s]);
                 off = c->offsetAt(t, times_[s]);
             }
+            // The first clip in is the pose itself: slerp from nothing by all of it is a no-op.
+            q = total > 0.f ? glm::slerp(q, r, weights_[s] / (total + weights_[s])) : r;
             total += weights_[s];
-            q = glm::slerp(q, r, weights_[s] / total);
             offset += off * weights_[s];
         }
         if (total > 0.f) offset /= total;

@@ -165,6 +165,24 @@ btDefaultCollisionConstructionInfo poolSizes() {
     return info;
 }
 
+// Bullet predicts the motion of every body before each step, asleep or not; a settled ragdoll is
+// eleven bodies that cannot move until something wakes them, and the step that wakes one
+// predicts it again when it integrates.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void predictUnconstraintMotion(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(dt);
+            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 }  // namespace
 
 Simulation::Simulation(Runtime& runtime)
@@ -173,8 +191,8 @@ Simulation::Simulation(Runtime& runtime)
       dispatcher_(std::make_unique<TriggerDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())) {
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             config_.get())) {
     dispatcher_->setNearCallback(&skipTriggerPairs);
     // Bounds grown ahead of a move: a walker's trigger is not taken out of the broadphase tree
     // and put back in at every step.
