@@ -33,10 +33,11 @@ std::optional<Rounded> roundedOf(const btCollisionObject& o) {
     return std::nullopt;
 }
 
-// Distance from the segment a + t d, t in [0, 1], to the box of half size h at the origin.
+}  // namespace
+
 // The squared distance is a quadratic between the points where the segment crosses a face
 // plane: the least of each piece's minimum is exact.
-float segmentToBox(const btVector3& a, const btVector3& d, const btVector3& h) {
+SegmentNearest segmentNearestBox(const btVector3& a, const btVector3& d, const btVector3& h) {
     std::array<float, 8> cuts{};
     int n = 0;
     cuts[n++] = 0.f;
@@ -51,6 +52,7 @@ float segmentToBox(const btVector3& a, const btVector3& d, const btVector3& h) {
     for (int i = 1; i < n; ++i)  // at most eight
         for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
     float best = std::numeric_limits<float>::max();
+    float bestT = 0.f, bestUntil = 0.f;
     for (int k = 0; k + 1 < n; ++k) {
         const float t0 = cuts[k], t1 = cuts[k + 1];
         const float mid = 0.5f * (t0 + t1);
@@ -67,14 +69,17 @@ float segmentToBox(const btVector3& a, const btVector3& d, const btVector3& h) {
         }
         float t = t0;
         if (qa > 0.f) t = std::clamp(-qb / (2.f * qa), t0, t1);
-        const float at = (qa * t + qb) * t + qc;
-        const float at1 = (qa * t1 + qb) * t1 + qc;
-        best = std::min({best, std::max(0.f, at), std::max(0.f, at1)});
+        const float at = std::max(0.f, (qa * t + qb) * t + qc);
+        const float at1 = std::max(0.f, (qa * t1 + qb) * t1 + qc);
+        if (at < best) {
+            best = at;
+            bestT = t;
+            bestUntil = qa == 0.f ? t1 : t;  // parallel to what it is nearest: as near to t1
+        }
+        if (at1 < best) best = at1, bestT = bestUntil = t1;
     }
-    return std::sqrt(best);
+    return {bestT, bestUntil, std::sqrt(best)};
 }
-
-}  // namespace
 
 std::optional<float> roundedToBoxDistance(const btCollisionObject& a, const btCollisionObject& b) {
     const btCollisionObject* box = &b;
@@ -88,7 +93,8 @@ std::optional<float> roundedToBoxDistance(const btCollisionObject& a, const btCo
     const btTransform inverse = box->getWorldTransform().inverse();
     const btVector3 from = inverse * r->from;
     const btVector3 to = inverse * r->to;
-    return segmentToBox(from, to - from, shape->getHalfExtentsWithMargin()) - r->radius;
+    return segmentNearestBox(from, to - from, shape->getHalfExtentsWithMargin()).distance -
+           r->radius;
 }
 
 }  // namespace engine::detail

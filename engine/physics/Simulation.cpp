@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/CapsuleBoxContact.h"
 #include "engine/physics/detail/JointEntry.h"
 
 namespace engine::detail {
@@ -188,12 +189,18 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 Simulation::Simulation(Runtime& runtime)
     : runtime_(runtime),
       config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
+      capsuleBox_(std::make_unique<CapsuleBoxContact::CreateFunc>(false)),
+      boxCapsule_(std::make_unique<CapsuleBoxContact::CreateFunc>(true)),
       dispatcher_(std::make_unique<TriggerDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                              config_.get())) {
     dispatcher_->setNearCallback(&skipTriggerPairs);
+    dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                             capsuleBox_.get());
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                                             boxCapsule_.get());
     // Bounds grown ahead of a move: a walker's trigger is not taken out of the broadphase tree
     // and put back in at every step.
     broadphase_->setVelocityPrediction(0.5f);

@@ -26,6 +26,53 @@ TEST_F(BodyTest, AFallingBoxComesToRestOnTheFloorAndSleeps) {
     EXPECT_TRUE(rb.isSleeping());
 }
 
+// A capsule meets a box along its whole length: lying on one, it rests level on both its ends;
+// a box rests on a capsule lying under it; a capsule pushed into a box is pushed out on top.
+TEST_F(BodyTest, CapsulesAndBoxesRestOnEachOther) {
+    const struct {
+        const char* name;
+        float tilt;         // degrees about z of the falling capsule
+        float drop;         // height of its middle above the floor
+        bool boxOnCapsule;  // a box falls on a capsule lying on the floor instead
+        float restHeight;   // where the falling object's middle comes to rest
+    } cases[] = {
+        {"a capsule dropped flat", 0.f, 1.f, false, 0.2f},
+        {"a capsule dropped at a slant", 25.f, 1.5f, false, 0.2f},
+        {"a capsule sunk half into the floor", 0.f, 0.f, false, 0.2f},
+        {"a box dropped on a capsule", 0.f, 1.5f, true, 0.65f},
+    };
+    floor();
+    float z = -15.f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* falling = nullptr;
+        if (c.boxOnCapsule) {
+            GameObject& log = at("Log", {0.f, 0.2f, z});
+            auto& shape = log.addComponent<CapsuleCollider>();
+            shape.setRadius(0.2f);
+            shape.setHeight(2.f);
+            shape.setDirection(CapsuleDirection::X);
+            falling = &box("Crate", {0.f, c.drop, z}, {0.5f, 0.5f, 0.5f});
+        } else {
+            falling = &at("Limb", {0.f, c.drop, z});
+            auto& shape = falling->addComponent<CapsuleCollider>();
+            shape.setRadius(0.2f);
+            shape.setHeight(1.6f);
+            shape.setDirection(CapsuleDirection::X);
+            falling->transform().setEulerAngles({0.f, 0.f, c.tilt});
+        }
+        Rigidbody& rb = body(*falling);
+        w.advance(2.0);
+        const Vec3 p = falling->transform().position();
+        EXPECT_NEAR(p.y, c.restHeight, 0.02f);
+        EXPECT_NEAR(p.x, 0.f, 0.3f) << "it stayed about where it fell";
+        EXPECT_LT(glm::length(rb.velocity()), 0.05f) << "it is at rest";
+        const Vec3 along = falling->transform().rotation() * Vec3(1.f, 0.f, 0.f);
+        EXPECT_LT(std::abs(along.y), 0.02f) << "it lies level";
+        z += 10.f;
+    }
+}
+
 TEST_F(BodyTest, ASpinningBodyTurnsAboutTheMiddleOfItsSolidsNotItsOrigin) {
     const struct {
         const char* name;
