@@ -1,5 +1,6 @@
 // The fixed step: simulate, write poses back, then find and tell trigger entries.
 #include <algorithm>
+#include <unordered_map>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
@@ -61,6 +62,13 @@ struct ContactAll final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe;
     std::vector<Hit>& hits;
 };
+
+// Bullet puts a body to sleep after 2 s below 0.8 units a second; one that has all but stopped
+// sleeps sooner, with everything it touches: a spent shell lands where the last ones lie, and
+// each one woke the pile for another 2 s.
+constexpr float kStillSpeed = 0.05f;
+constexpr float kStillSpin = 0.1f;  // radians a second
+constexpr float kStillTime = 0.5f;
 
 // A pair that was inside stays inside while this near: a body resting on the very edge of a
 // trigger does not enter it again and again.
@@ -156,6 +164,31 @@ void Simulation::writeBack() {
         BodyEntry& b = *up;
         // A body that fell asleep in this step may still have moved in it.
         if (b.inWorld && !b.kinematic && !(b.body->getWorldTransform() == b.start)) moved(b);
+    }
+}
+
+void Simulation::sleepStillBodies(float dt) {
+    // Bullet's islands: bodies that touch or are joined, found in the step just taken.
+    std::unordered_map<int, bool> islandStill;
+    for (auto& up : bodies_) {
+        BodyEntry& b = *up;
+        if (!b.inWorld || b.kinematic || !b.body->isActive()) {
+            b.stillFor = 0.f;
+            continue;
+        }
+        const bool still = b.body->getLinearVelocity().length2() < kStillSpeed * kStillSpeed &&
+                           b.body->getAngularVelocity().length2() < kStillSpin * kStillSpin;
+        b.stillFor = still ? b.stillFor + dt : 0.f;
+        auto [at, added] = islandStill.try_emplace(b.body->getIslandTag(), true);
+        at->second = at->second && b.stillFor >= kStillTime;
+    }
+    for (auto& up : bodies_) {
+        BodyEntry& b = *up;
+        if (b.stillFor < kStillTime || !islandStill[b.body->getIslandTag()]) continue;
+        b.body->setLinearVelocity(btVector3(0.f, 0.f, 0.f));
+        b.body->setAngularVelocity(btVector3(0.f, 0.f, 0.f));
+        b.body->forceActivationState(ISLAND_SLEEPING);
+        b.stillFor = 0.f;
     }
 }
 
@@ -381,6 +414,7 @@ void Simulation::step(float dt) {
     world_->stepSimulation(dt, 0);
     // Moving a bound already paired it with what it now overlaps: no second broadphase pass.
     writeBack();
+    sleepStillBodies(dt);
     scanTriggerPairs();
     sweepMovedBodies();
 

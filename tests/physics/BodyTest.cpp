@@ -205,6 +205,36 @@ TEST_F(BodyTest, DestroyingTheRigidbodyLeavesTheObjectWhereItIs) {
     EXPECT_NEAR(ball.transform().position().y, stopped.y + 0.75f, 0.03f);
 }
 
+// Bodies that have all but stopped sleep within a second, the ones they touch with them, where
+// Bullet alone waits 2 s; a newcomer landing on them wakes them and they sleep again as soon.
+// A body still on its way keeps going.
+TEST_F(BodyTest, BodiesThatHaveStoppedSleepSoonWithWhatTheyTouch) {
+    floor();
+    GameObject& under = box("Under", {0.f, 0.05f, 0.f}, {0.3f, 0.1f, 0.3f});
+    GameObject& over = box("Over", {0.f, 0.5f, 0.f}, {0.2f, 0.1f, 0.2f});
+    Rigidbody& a = body(under);
+    Rigidbody& b = body(over);
+    GameObject& drifter = sphere("Drifter", {5.f, 3.f, 0.f}, 0.2f);
+    Rigidbody& d = body(drifter, false);
+    d.setVelocity({0.3f, 0.f, 0.f});
+    w.advance(1.4);  // the top box lands after 0.3 s
+    EXPECT_TRUE(a.isSleeping());
+    EXPECT_TRUE(b.isSleeping());
+    EXPECT_NEAR(over.transform().position().y, 0.15f, 0.01f) << "it lies on the other";
+    EXPECT_FALSE(d.isSleeping()) << "a body still moving is left awake";
+    EXPECT_NEAR(d.velocity().x, 0.3f, 1e-3f);
+
+    GameObject& third = box("Third", {0.f, 0.6f, 0.f}, {0.1f, 0.1f, 0.1f});
+    Rigidbody& c = body(third);
+    w.advance(0.3);
+    EXPECT_FALSE(a.isSleeping() && b.isSleeping()) << "the newcomer woke the pile";
+    w.advance(1.2);
+    EXPECT_TRUE(a.isSleeping());
+    EXPECT_TRUE(b.isSleeping());
+    EXPECT_TRUE(c.isSleeping());
+    EXPECT_NEAR(third.transform().position().y, 0.25f, 0.01f);
+}
+
 TEST_F(BodyTest, ABoxAsleepOnAPlatformFallsWhenThePlatformGoes) {
     GameObject& platform = box("Platform", {0, -0.5f, 0}, {4, 1, 4});
     GameObject& crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1});

@@ -91,6 +91,7 @@ struct BodyEntry final : Owner {
     // The Bullet body's frame in its object's: at the solids' centre of mass for a body that the
     // simulation moves, since Bullet turns a body about its own origin.
     btTransform centre = btTransform::getIdentity();
+    float stillFor = 0.f;  // seconds it has all but stopped, awake
     std::size_t slot = 0;
 };
 
@@ -184,6 +185,8 @@ class Simulation {
     /// Notes that `o` moved since the last trigger scan.
     void moved(Owner& o) { o.movedAt = scans_ + 1; }
     void writeBack();
+    /// Puts to sleep each group of touching bodies that has all but stopped for a while.
+    void sleepStillBodies(float dt);
     void scanTriggerPairs();
     /// Takes the last scan's touches of a pair whose two sides kept still; false if it has none.
     bool keepScannedPair(std::uint64_t proxies);
