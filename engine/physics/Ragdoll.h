@@ -26,7 +26,7 @@ class Ragdoll final : public Component {
     /// window stood still in it.
     static constexpr float kRestDistance = 0.04f;
     /// Windows in a row in which every part stood still before the body is put to sleep.
-    static constexpr int kQuietWindows = 2;
+    static constexpr int kQuietWindows = 1;
 
     /// Puts each part at the world pose of the object of the same name in `figure`'s subtree;
     /// a part without a namesake keeps its place.
