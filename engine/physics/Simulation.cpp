@@ -24,8 +24,8 @@ constexpr float kBodyFriction = 0.6f;
 constexpr float kStandInRadius = 0.05f;
 constexpr float kStandInInertia = 0.1f;
 // Bullet sweeps a body that moves more than this share of its narrowest width in a step, with a
-// sphere of the second share as wide.
-constexpr float kCcdThresholdOfWidth = 0.5f;
+// sphere of the second share as wide: nothing as thick as the body itself is passed through.
+constexpr float kCcdThresholdOfWidth = 1.f;
 constexpr float kCcdSphereOfWidth = 0.2f;
 
 // Pairs inside one step of the dynamics skip triggers: their overlaps are read after the step,

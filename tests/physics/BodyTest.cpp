@@ -235,6 +235,40 @@ TEST_F(BodyTest, BodiesThatHaveStoppedSleepSoonWithWhatTheyTouch) {
     EXPECT_NEAR(third.transform().position().y, 0.25f, 0.01f);
 }
 
+// However fast it goes, a body does not pass through a wall as thick as itself.
+TEST_F(BodyTest, AFastBodyStopsAtAWallAsThickAsItself) {
+    const struct {
+        const char* shape;
+        float speed;
+    } cases[] = {{"box", 6.f}, {"box", 60.f}, {"ball", 12.f}, {"ball", 100.f}, {"rod", 30.f}};
+    float x = -20.f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shape) + " at " + std::to_string(c.speed));
+        box("Wall", {x, 0.f, 3.f}, {2.f, 2.f, 0.1f});  // 0.1 thick, its far face at z = 3.05
+        GameObject* thrown = nullptr;
+        if (std::string(c.shape) == "box") {
+            thrown = &box("Thrown", {x, 0.f, 0.f}, {0.1f, 0.1f, 0.1f});
+        } else if (std::string(c.shape) == "ball") {
+            thrown = &sphere("Thrown", {x, 0.f, 0.f}, 0.05f);
+        } else {
+            thrown = &at("Thrown", {x, 0.f, 0.f});
+            auto& rod = thrown->addComponent<CapsuleCollider>();
+            rod.setRadius(0.05f);
+            rod.setHeight(0.6f);
+            rod.setDirection(CapsuleDirection::X);
+        }
+        Rigidbody& rb = body(*thrown, false);
+        rb.setVelocity({0.f, 0.f, c.speed});
+        float farthest = 0.f;
+        for (int i = 0; i < 25; ++i) {
+            w.step();
+            farthest = std::max(farthest, thrown->transform().position().z);
+        }
+        EXPECT_LT(farthest, 3.f) << "it passed through";
+        x += 8.f;
+    }
+}
+
 TEST_F(BodyTest, ABoxAsleepOnAPlatformFallsWhenThePlatformGoes) {
     GameObject& platform = box("Platform", {0, -0.5f, 0}, {4, 1, 4});
     GameObject& crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1});
