@@ -166,23 +166,6 @@ btDefaultCollisionConstructionInfo poolSizes() {
     return info;
 }
 
-// Bullet predicts the motion of every body before each step, asleep or not; a settled ragdoll is
-// eleven bodies that cannot move until something wakes them, and the step that wakes one
-// predicts it again when it integrates.
-class DynamicsWorld final : public btDiscreteDynamicsWorld {
-  public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-  protected:
-    void predictUnconstraintMotion(btScalar dt) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
-            body->applyDamping(dt);
-            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
-        }
-    }
-};
 
 }  // namespace
 

@@ -411,7 +411,9 @@ void Simulation::step(float dt) {
     sync();
     stepping_ = false;
     applyForces(dt);
-    world_->stepSimulation(dt, 0);
+    world_->step(dt, std::any_of(bodies_.begin(), bodies_.end(), [](const auto& b) {
+        return b->inWorld && !b->kinematic && b->body->isActive();
+    }));
     // Moving a bound already paired it with what it now overlaps: no second broadphase pass.
     writeBack();
     sleepStillBodies(dt);

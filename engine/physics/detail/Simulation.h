@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/WorldShape.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/DynamicsWorld.h"
 #include "engine/physics/detail/PoseWatch.h"
 
 namespace engine {
@@ -219,7 +220,7 @@ class Simulation {
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<DynamicsWorld> world_;
     Vec3 gravity_{0.f, -9.81f, 0.f};
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;

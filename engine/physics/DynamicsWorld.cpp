@@ -1,0 +1,61 @@
+#include "engine/physics/detail/DynamicsWorld.h"
+
+namespace engine::detail {
+
+void DynamicsWorld::step(btScalar dt, bool anyAwake) {
+    if (anyAwake) {
+        stepSimulation(dt, 0);
+        return;
+    }
+    // With nothing awake, Bullet's step would do only this, then find contacts for no pair,
+    // islands of sleeping bodies and a solver with nothing to solve.
+    updateAabbs();
+    computeOverlappingPairs();
+    if (kinematicNearDynamic()) {
+        pairsUpToDate_ = true;
+        stepSimulation(dt, 0);
+        return;
+    }
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(dt);
+    }
+}
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
+    // Bullet predicts every body, asleep or not; the step that wakes one predicts it again when
+    // it integrates.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+        body->applyDamping(dt);
+        body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
+}
+
+void DynamicsWorld::performDiscreteCollisionDetection() {
+    if (!pairsUpToDate_) {
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        return;
+    }
+    pairsUpToDate_ = false;
+    getDispatcher()->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(),
+                                               getDispatchInfo(), m_dispatcher1);
+}
+
+bool DynamicsWorld::kinematicNearDynamic() const {
+    const btBroadphasePairArray& pairs =
+        m_broadphasePairCache->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (!a->hasContactResponse() || !b->hasContactResponse()) continue;
+        const bool aMoves = !a->isStaticOrKinematicObject();
+        const bool bMoves = !b->isStaticOrKinematicObject();
+        if ((aMoves && b->isKinematicObject()) || (bMoves && a->isKinematicObject())) return true;
+    }
+    return false;
+}
+
+}  // namespace engine::detail
