@@ -34,6 +34,25 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
     }
 }
 
+void DynamicsWorld::createPredictiveContacts(btScalar dt) {
+    // Bullet predicts every body once more to see whether it moves far enough to be swept: the
+    // motion predicted just before answers that.
+    releasePredictiveContacts();
+    swept_.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setHitFraction(1.f);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        const btScalar motion = (body->getInterpolationWorldTransform().getOrigin() -
+                                 body->getWorldTransform().getOrigin())
+                                    .length2();
+        if (body->getCcdSquareMotionThreshold() != 0.f &&
+            body->getCcdSquareMotionThreshold() < motion)
+            swept_.push_back(body);
+    }
+    if (swept_.size() > 0) createPredictiveContactsInternal(&swept_[0], swept_.size(), dt);
+}
+
 void DynamicsWorld::performDiscreteCollisionDetection() {
     if (!pairsUpToDate_) {
         btDiscreteDynamicsWorld::performDiscreteCollisionDetection();

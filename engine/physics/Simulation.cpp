@@ -166,7 +166,6 @@ btDefaultCollisionConstructionInfo poolSizes() {
     return info;
 }
 
-
 }  // namespace
 
 Simulation::Simulation(Runtime& runtime)

@@ -412,8 +412,8 @@ void Simulation::step(float dt) {
     stepping_ = false;
     applyForces(dt);
     world_->step(dt, std::any_of(bodies_.begin(), bodies_.end(), [](const auto& b) {
-        return b->inWorld && !b->kinematic && b->body->isActive();
-    }));
+                     return b->inWorld && !b->kinematic && b->body->isActive();
+                 }));
     // Moving a bound already paired it with what it now overlaps: no second broadphase pass.
     writeBack();
     sleepStillBodies(dt);
