@@ -96,7 +96,13 @@ void CapsuleBoxContact::processCollision(const btCollisionObjectWrapper* a,
     const float reach = manifold_->getContactBreakingThreshold();
 
     const btVector3 along = to - from;
-    const SegmentNearest nearest = segmentNearestBox(from, along, extent);
+    // Most pairs Bullet hands over are near in bounds only: no point of the segment comes nearer
+    // than its middle does, less half its length.
+    const btVector3 middle = from + along * 0.5f;
+    const float farthestIn = (middle - clampToBox(middle, extent)).length() - 0.5f * along.length();
+    const SegmentNearest nearest = farthestIn - radius >= reach
+                                       ? SegmentNearest{0.f, 0.f, farthestIn}
+                                       : segmentNearestBox(from, along, extent);
     if (nearest.distance < kTouching) {
         generalTest(s, *manifold_, info, *out);
     } else if (nearest.distance - radius < reach) {
