@@ -32,9 +32,14 @@ struct StepClock {
 StepClock gClock;
 
 // Bullet's profile zones: the outermost "internalSingleStepSimulation" is plain Bullet's step
-// (without its few loops over the bodies around it, which makes the ratio a little higher).
+// (without its few loops over the bodies around it, which makes the ratio a little higher), and
+// "stepWithNothingAwake" the part of it that a step with every body asleep runs.
+bool isBulletStep(const char* zone) {
+    return std::strcmp(zone, "internalSingleStepSimulation") == 0 ||
+           std::strcmp(zone, "stepWithNothingAwake") == 0;
+}
 void enterZone(const char* name) {
-    if (gClock.depth++ == 0 && std::strcmp(name, "internalSingleStepSimulation") == 0) {
+    if (gClock.depth++ == 0 && isBulletStep(name)) {
         gClock.inBulletStep = true;
         gClock.bulletStart = Clock::now();
     }

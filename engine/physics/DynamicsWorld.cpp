@@ -9,6 +9,7 @@ void DynamicsWorld::step(btScalar dt, bool anyAwake) {
     }
     // With nothing awake, Bullet's step would do only this, then find contacts for no pair,
     // islands of sleeping bodies and a solver with nothing to solve.
+    BT_PROFILE("stepWithNothingAwake");
     updateAabbs();
     computeOverlappingPairs();
     if (kinematicNearDynamic()) {

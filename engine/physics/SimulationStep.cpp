@@ -1,6 +1,5 @@
 // The fixed step: simulate, write poses back, then find and tell trigger entries.
 #include <algorithm>
-#include <unordered_map>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
@@ -109,7 +108,8 @@ bool Simulation::belongsTo(const btCollisionObject* object, const BodyEntry* sel
     return static_cast<const ColliderEntry*>(owner)->body == self;
 }
 
-void Simulation::applyForces(float dt) {
+bool Simulation::applyForces(float dt) {
+    awakeAtStart_.clear();
     for (auto& up : bodies_) {
         BodyEntry& b = *up;
         if (!b.inWorld || !b.rigidbody) continue;
@@ -124,11 +124,13 @@ void Simulation::applyForces(float dt) {
             rb.force_ = Vec3(0.f);
         }
         if (!b.body->isActive()) continue;
+        awakeAtStart_.push_back(&b);
         if (rb.drag_ > 0.f)
             b.body->setLinearVelocity(b.body->getLinearVelocity() / (1.f + rb.drag_ * dt));
         if (rb.angularDrag_ > 0.f)
             b.body->setAngularVelocity(b.body->getAngularVelocity() / (1.f + rb.angularDrag_ * dt));
     }
+    return !awakeAtStart_.empty();
 }
 
 void Simulation::writeBack() {
@@ -159,17 +161,19 @@ void Simulation::writeBack() {
             world_->updateSingleAabb(e->object.get());
             moved(*e);
         }
+        if (!(pose == b.start)) moved(b);
     }
-    for (auto& up : bodies_) {
-        BodyEntry& b = *up;
-        // A body that fell asleep in this step may still have moved in it.
-        if (b.inWorld && !b.kinematic && !(b.body->getWorldTransform() == b.start)) moved(b);
-    }
+    // A body that fell asleep in this step may still have moved in it; one asleep when the step
+    // began and still asleep did not.
+    for (BodyEntry* b : awakeAtStart_)
+        if (!b->body->isActive() && !(b->body->getWorldTransform() == b->start)) moved(*b);
 }
 
 void Simulation::sleepStillBodies(float dt) {
-    // Bullet's islands: bodies that touch or are joined, found in the step just taken.
-    std::unordered_map<int, bool> islandStill;
+    // Bullet's islands (bodies that touch or are joined, found in the step just taken) in which
+    // every body has stopped; there are few.
+    stillIslands_.clear();
+    bool any = false;
     for (auto& up : bodies_) {
         BodyEntry& b = *up;
         if (!b.inWorld || b.kinematic || !b.body->isActive()) {
@@ -179,12 +183,21 @@ void Simulation::sleepStillBodies(float dt) {
         const bool still = b.body->getLinearVelocity().length2() < kStillSpeed * kStillSpeed &&
                            b.body->getAngularVelocity().length2() < kStillSpin * kStillSpin;
         b.stillFor = still ? b.stillFor + dt : 0.f;
-        auto [at, added] = islandStill.try_emplace(b.body->getIslandTag(), true);
+        const int island = b.body->getIslandTag();
+        auto at = std::find_if(stillIslands_.begin(), stillIslands_.end(),
+                               [island](const auto& e) { return e.first == island; });
+        if (at == stillIslands_.end()) at = stillIslands_.insert(at, {island, true});
         at->second = at->second && b.stillFor >= kStillTime;
+        any = any || at->second;
     }
+    if (!any) return;
     for (auto& up : bodies_) {
         BodyEntry& b = *up;
-        if (b.stillFor < kStillTime || !islandStill[b.body->getIslandTag()]) continue;
+        if (b.stillFor < kStillTime) continue;
+        const int island = b.body->getIslandTag();
+        const auto at = std::find_if(stillIslands_.begin(), stillIslands_.end(),
+                                     [island](const auto& e) { return e.first == island; });
+        if (at == stillIslands_.end() || !at->second) continue;
         b.body->setLinearVelocity(btVector3(0.f, 0.f, 0.f));
         b.body->setAngularVelocity(btVector3(0.f, 0.f, 0.f));
         b.body->forceActivationState(ISLAND_SLEEPING);
@@ -410,10 +423,7 @@ void Simulation::step(float dt) {
     stepping_ = true;
     sync();
     stepping_ = false;
-    applyForces(dt);
-    world_->step(dt, std::any_of(bodies_.begin(), bodies_.end(), [](const auto& b) {
-                     return b->inWorld && !b->kinematic && b->body->isActive();
-                 }));
+    world_->step(dt, applyForces(dt));
     // Moving a bound already paired it with what it now overlaps: no second broadphase pass.
     writeBack();
     sleepStillBodies(dt);

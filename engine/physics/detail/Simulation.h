@@ -182,7 +182,8 @@ class Simulation {
     void reportCollider(Collider& c, const std::string& problem, bool leftOut = true);
 
     // the step (SimulationStep.cpp)
-    void applyForces(float dt);
+    /// Gives the bodies their forces and drag and notes those awake; true when there are any.
+    bool applyForces(float dt);
     /// Notes that `o` moved since the last trigger scan.
     void moved(Owner& o) { o.movedAt = scans_ + 1; }
     void writeBack();
@@ -226,6 +227,8 @@ class Simulation {
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<std::unique_ptr<JointEntry>> joints_;
+    std::vector<std::pair<int, bool>> stillIslands_;  // kept for its room between steps
+    std::vector<BodyEntry*> awakeAtStart_;            // the dynamic bodies awake as a step began
     std::unordered_map<std::uint32_t, ColliderEntry*> byId_;
     std::uint32_t nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
