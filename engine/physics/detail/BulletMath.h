@@ -35,11 +35,11 @@ inline btTransform toBt(Vec3 p, Quat q) {
 }
 
 inline bool isFinite(const btTransform& t) {
-    const btVector3& o = t.getOrigin();
-    const btQuaternion q = t.getRotation();
-    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) &&
-           std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
-           std::isfinite(q.w());
+    // Nought times a finite number is nought, times an infinity or NaN it is NaN.
+    const btMatrix3x3& m = t.getBasis();
+    float zero = 0.f * t.getOrigin().x() + 0.f * t.getOrigin().y() + 0.f * t.getOrigin().z();
+    for (int i = 0; i < 3; ++i) zero += 0.f * m[i].x() + 0.f * m[i].y() + 0.f * m[i].z();
+    return zero == 0.f;
 }
 
 inline bool isFinite(const btVector3& v) {
