@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Ragdoll.h"
 #include "game/targets/Enemey.h"
 #include "game/targets/barelmove.h"
 #include "game/targets/carmovement.h"
@@ -59,6 +61,26 @@ TEST_F(Route, TwoPointsAreWalkedBackAndForthFacingEachPoint) {
         EXPECT_LE(walker.transform().position().x, 2.f + 1e-4f);
     }
     EXPECT_GE(turns, 3);
+}
+
+// A car's solid is its body, which rides clear of the road: a body lying flat in the road is
+// passed over and jostled, not shoved along in front of the car.
+TEST_F(Route, ACarDrivesOverABodyLyingInTheRoad) {
+    auto& road = point("Road", {0, -0.5f, 20});
+    road.addComponent<engine::BoxCollider>().setSize({20, 1, 40});
+    auto& body = w.place("prefabs/ragdoll_enemy", {0, 0, 20});
+    auto& ragdoll = *body.getComponent<engine::Ragdoll>();
+    ragdoll.push({0.f, 0.f, 3.f});  // down on its face, lying flat
+    w.advance(5.0);
+    ASSERT_TRUE(ragdoll.settled()) << "lying still before the car comes";
+    auto hips = [&] { return body.transform().find("Hips")->position(); };
+    const Vec3 lying = hips();
+    auto& far = point("Far", {lying.x, 0, 30});
+    auto& car = w.place("prefabs/car", {lying.x, 0, 12});  // straight through it
+    car.getComponent<carmovement>()->target = {engine::Ref<engine::GameObject>(far)};
+    w.advance(3.5);
+    EXPECT_NEAR(car.transform().position().z, 30.f, 0.1f) << "the car went all the way";
+    EXPECT_LT(glm::length(hips() - lying), 2.f) << "jostled, not shoved along the road";
 }
 
 TEST_F(Route, MovingPropsAndRunnersFollowTheirOwnSpeedAndPropsNeverTurn) {
