@@ -10,16 +10,6 @@ void Transform::changed() {
     owner_.runtime().transformChanged();
 }
 
-void Transform::setLocalPosition(Vec3 p) {
-    localPosition_ = p;
-    changed();
-}
-
-void Transform::setLocalRotation(Quat r) {
-    localRotation_ = glm::normalize(r);
-    changed();
-}
-
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
     changed();

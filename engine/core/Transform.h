@@ -24,8 +24,16 @@ class Transform {
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p);
-    void setLocalRotation(Quat r);
+    // Inline: a figure's animation sets a dozen parts a frame, and a call would pass the
+    // value through memory.
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(Quat r) {
+        localRotation_ = glm::normalize(r);
+        changed();
+    }
     void setLocalScale(Vec3 s);
     Vec3 localEulerAngles() const { return engine::eulerAngles(localRotation_); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(euler(degrees)); }
