@@ -69,18 +69,23 @@ void AnimationTrack::prepareSpans() {
     }
 }
 
-Quat AnimationClip::rotationAt(const AnimationTrack& track, float time) const {
+AnimationClip::KeyPlace AnimationClip::placeOf(const AnimationTrack& track, float time) const {
+    const auto [key, fraction] = locate(track.times, clipTime(*this, time));
+    return {key, fraction};
+}
+
+Quat AnimationClip::rotationAt(const AnimationTrack& track, KeyPlace at) const {
     if (track.rotations.empty()) return {1.f, 0.f, 0.f, 0.f};
-    const auto [i, f] = locate(track.times, clipTime(*this, time));
+    const auto [i, f] = at;
     if (f == 0.f || i + 1 >= track.rotations.size()) return track.rotations[i];
     if (track.spans.size() + 1 == track.rotations.size())
         return slerpAlong(track.rotations[i], track.spans[i], f);
     return glm::slerp(track.rotations[i], track.rotations[i + 1], f);
 }
 
-Vec3 AnimationClip::offsetAt(const AnimationTrack& track, float time) const {
+Vec3 AnimationClip::offsetAt(const AnimationTrack& track, KeyPlace at) const {
     if (track.offsets.empty()) return Vec3(0.f);
-    const auto [i, f] = locate(track.times, clipTime(*this, time));
+    const auto [i, f] = at;
     if (f == 0.f || i + 1 >= track.offsets.size()) return track.offsets[i];
     return glm::mix(track.offsets[i], track.offsets[i + 1], f);
 }
@@ -143,6 +148,7 @@ std::shared_ptr<const AnimationClip> readAnimationClip(const nlohmann::json& j,
             }
         }
         track.prepareSpans();
+        track.timesOfFirst = clip->tracks.empty() || track.times == clip->tracks.front().times;
         clip->tracks.push_back(std::move(track));
     }
     return clip;

@@ -32,6 +32,8 @@ struct AnimationTrack {
     /// One per pair of neighbouring rotations once `prepareSpans` ran; empty, each turn is
     /// worked out when it is sampled.
     std::vector<SlerpSpan> spans;
+    /// Its key times are those of the clip's first track (so one look-up serves both).
+    bool timesOfFirst = false;
 
     /// Works out `spans` from `rotations`.
     void prepareSpans();
@@ -48,10 +50,25 @@ struct AnimationClip {
     float stride = 0.f;
     std::vector<AnimationTrack> tracks;
 
+    /// Where a time falls among a track's keys: the key before it and the fraction to the next.
+    struct KeyPlace {
+        std::size_t key = 0;
+        float fraction = 0.f;
+    };
+    /// Where `time` (wrapped or held by `loop`) falls among the keys of `track`.
+    KeyPlace placeOf(const AnimationTrack& track, float time) const;
+
     /// The rotation of `track` at `time` (wrapped or held by `loop`), between keys by slerp.
-    Quat rotationAt(const AnimationTrack& track, float time) const;
+    Quat rotationAt(const AnimationTrack& track, float time) const {
+        return rotationAt(track, placeOf(track, time));
+    }
     /// The offset of `track` at `time`; zero when it has none.
-    Vec3 offsetAt(const AnimationTrack& track, float time) const;
+    Vec3 offsetAt(const AnimationTrack& track, float time) const {
+        return offsetAt(track, placeOf(track, time));
+    }
+    /// The same at a place found by `placeOf`.
+    Quat rotationAt(const AnimationTrack& track, KeyPlace at) const;
+    Vec3 offsetAt(const AnimationTrack& track, KeyPlace at) const;
 };
 
 /// Reads a clip from `j`; null with `error` set (what was expected, and where) when it is not one.

@@ -145,8 +145,14 @@ void AnimationPlayer::lateUpdate() {
     else if (playing_ != now->name)
         playing_ = now->name;
 
-    for (int s = 0; s < kSlots; ++s)
-        if (clip(s) != indexed_[s]) indexTracks(s);
+    // Most clips key every part at the same times: one look-up a clip serves them all.
+    std::array<AnimationClip::KeyPlace, kSlots> firstPlace{};
+    for (int s = 0; s < kSlots; ++s) {
+        const AnimationClip* c = clip(s);
+        if (c != indexed_[s]) indexTracks(s);
+        if (c && weights_[s] > 0.f && !c->tracks.empty())
+            firstPlace[s] = c->placeOf(c->tracks.front(), times_[s]);
+    }
     for (auto& entry : parts_) {
         Part& part = entry.second;
         GameObject* o = part.object.get();
@@ -161,8 +167,10 @@ void AnimationPlayer::lateUpdate() {
             Vec3 off{0.f};
             if (const int k = part.track[s]; k >= 0) {
                 const AnimationTrack& t = c->tracks[std::size_t(k)];
-                r = c->rotationAt(t, times_[s]);
-                off = c->offsetAt(t, times_[s]);
+                const AnimationClip::KeyPlace at =
+                    t.timesOfFirst ? firstPlace[s] : c->placeOf(t, times_[s]);
+                r = c->rotationAt(t, at);
+                off = c->offsetAt(t, at);
             }
             // The first clip in is the pose itself: slerp from nothing by all of it is a no-op.
             q = total > 0.f ? glm::slerp(q, r, weights_[s] / (total + weights_[s])) : r;

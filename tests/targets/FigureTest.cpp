@@ -2,6 +2,8 @@
 // down at any speed, and clips chosen by the animator's parameters or by the figure's motion.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AnimationClip.h"
@@ -114,6 +116,28 @@ TEST_F(Walk, TheAnimatorsParametersChooseTheClipAndTheFigureStandsIdleWithoutThe
     EXPECT_EQ(own->playing(), "walk") << "moving, with no walk parameter";
     w.step(40);
     EXPECT_EQ(own->playing(), "idle") << "standing still again";
+}
+
+// Parts keyed at times of their own are posed from their own keys, beside parts that share
+// the clip's first key times.
+TEST_F(Walk, EachPartIsPosedFromItsOwnKeys) {
+    std::string error;
+    auto clip = readAnimationClip(nlohmann::json::parse(R"({"length": 1, "tracks": [
+        {"part": "A", "times": [0, 1], "rotations": [[0,0,0], [90,0,0]]},
+        {"part": "B", "times": [0, 1], "rotations": [[0,0,0], [0,0,40]]},
+        {"part": "C", "times": [0, 0.5, 1], "rotations": [[0,0,0], [60,0,0], [0,0,0]]}]})"),
+                                  error);
+    ASSERT_NE(clip, nullptr) << error;
+    GameObject& figure = w.create("Figure");
+    for (const char* part : {"A", "B", "C"}) w.create(part, &figure);
+    figure.addComponent<AnimationPlayer>().idle = clip;
+    w.advance(0.25);
+    auto pitch = [&](const char* part) {
+        return eulerAngles(figure.transform().find(part)->localRotation()).x;
+    };
+    EXPECT_NEAR(pitch("A"), 22.5f, 0.5f);
+    EXPECT_NEAR(eulerAngles(figure.transform().find("B")->localRotation()).z, 10.f, 0.5f);
+    EXPECT_NEAR(pitch("C"), 30.f, 0.5f) << "halfway to its own second key";
 }
 
 }  // namespace
