@@ -99,28 +99,29 @@ void CapsuleBoxContact::processCollision(const btCollisionObjectWrapper* a,
     // Most pairs Bullet hands over are near in bounds only: no point of the segment comes nearer
     // than its middle does, less half its length.
     const btVector3 middle = from + along * 0.5f;
-    const float farthestIn = (middle - clampToBox(middle, extent)).length() - 0.5f * along.length();
-    const SegmentNearest nearest = farthestIn - radius >= reach
-                                       ? SegmentNearest{0.f, 0.f, farthestIn}
-                                       : segmentNearestBox(from, along, extent);
-    if (nearest.distance < kTouching) {
-        generalTest(s, *manifold_, info, *out);
-    } else if (nearest.distance - radius < reach) {
-        auto hold = [&](const btVector3& centre) {
-            const btVector3 onBox = clampToBox(centre, extent);
-            const float gap = (centre - onBox).length();
-            if (gap - radius >= reach) return gap;
-            out->addContactPoint(boxPose.getBasis() * ((centre - onBox) / gap), boxPose * onBox,
-                                 gap - radius);
-            return gap;
-        };
-        const float nearEnd = std::min(hold(from), hold(to));
-        // Between the ends only where the segment comes nearer than at both: where it passes
-        // over an edge, or lies along a face narrower than itself (then at both sides of it).
-        if (nearest.distance < nearEnd - kNearerInside) {
-            if (nearest.t > 0.f && nearest.t < 1.f) hold(from + along * nearest.t);
-            if (nearest.until > nearest.t && nearest.until < 1.f)
-                hold(from + along * nearest.until);
+    const float nearestBound =
+        (middle - clampToBox(middle, extent)).length() - 0.5f * along.length();
+    if (nearestBound - radius < reach) {
+        const SegmentNearest nearest = segmentNearestBox(from, along, extent);
+        if (nearest.distance < kTouching) {
+            generalTest(s, *manifold_, info, *out);
+        } else if (nearest.distance - radius < reach) {
+            auto hold = [&](const btVector3& centre) {
+                const btVector3 onBox = clampToBox(centre, extent);
+                const float gap = (centre - onBox).length();
+                if (gap - radius >= reach) return gap;
+                out->addContactPoint(boxPose.getBasis() * ((centre - onBox) / gap), boxPose * onBox,
+                                     gap - radius);
+                return gap;
+            };
+            const float nearEnd = std::min(hold(from), hold(to));
+            // Between the ends only where the segment comes nearer than at both: where it passes
+            // over an edge, or lies along a face narrower than itself (then at both sides of it).
+            if (nearest.distance < nearEnd - kNearerInside) {
+                if (nearest.t > 0.f && nearest.t < 1.f) hold(from + along * nearest.t);
+                if (nearest.until > nearest.t && nearest.until < 1.f)
+                    hold(from + along * nearest.until);
+            }
         }
     }
     if (manifold_->getNumContacts()) out->refreshContactPoints();

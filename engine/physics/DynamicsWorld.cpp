@@ -17,11 +17,7 @@ void DynamicsWorld::step(btScalar dt, bool anyAwake) {
         stepSimulation(dt, 0);
         return;
     }
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
-            body->saveKinematicState(dt);
-    }
+    saveKinematicState(dt);
 }
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {

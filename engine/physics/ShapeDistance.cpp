@@ -76,7 +76,10 @@ SegmentNearest segmentNearestBox(const btVector3& a, const btVector3& d, const b
             bestT = t;
             bestUntil = qa == 0.f ? t1 : t;  // parallel to what it is nearest: as near to t1
         }
-        if (at1 < best) best = at1, bestT = bestUntil = t1;
+        if (at1 < best) {
+            best = at1;
+            bestT = bestUntil = t1;
+        }
     }
     return {bestT, bestUntil, std::sqrt(best)};
 }

@@ -170,10 +170,14 @@ void Simulation::writeBack() {
 }
 
 void Simulation::sleepStillBodies(float dt) {
-    // Bullet's islands (bodies that touch or are joined, found in the step just taken) in which
-    // every body has stopped; there are few.
+    // Bullet's islands (bodies that touch or are joined, found in the step just taken) with
+    // whether every body in them has stopped; there are few.
     stillIslands_.clear();
-    bool any = false;
+    const auto islandOf = [this](const BodyEntry& b) {
+        const int island = b.body->getIslandTag();
+        return std::find_if(stillIslands_.begin(), stillIslands_.end(),
+                            [island](const auto& e) { return e.first == island; });
+    };
     for (auto& up : bodies_) {
         BodyEntry& b = *up;
         if (!b.inWorld || b.kinematic || !b.body->isActive()) {
@@ -183,24 +187,15 @@ void Simulation::sleepStillBodies(float dt) {
         const bool still = b.body->getLinearVelocity().length2() < kStillSpeed * kStillSpeed &&
                            b.body->getAngularVelocity().length2() < kStillSpin * kStillSpin;
         b.stillFor = still ? b.stillFor + dt : 0.f;
-        const int island = b.body->getIslandTag();
-        auto at = std::find_if(stillIslands_.begin(), stillIslands_.end(),
-                               [island](const auto& e) { return e.first == island; });
-        if (at == stillIslands_.end()) at = stillIslands_.insert(at, {island, true});
+        auto at = islandOf(b);
+        if (at == stillIslands_.end())
+            at = stillIslands_.insert(at, {b.body->getIslandTag(), true});
         at->second = at->second && b.stillFor >= kStillTime;
-        any = any || at->second;
     }
-    if (!any) return;
     for (auto& up : bodies_) {
         BodyEntry& b = *up;
-        if (b.stillFor < kStillTime) continue;
-        const int island = b.body->getIslandTag();
-        const auto at = std::find_if(stillIslands_.begin(), stillIslands_.end(),
-                                     [island](const auto& e) { return e.first == island; });
-        if (at == stillIslands_.end() || !at->second) continue;
-        b.body->setLinearVelocity(btVector3(0.f, 0.f, 0.f));
-        b.body->setAngularVelocity(btVector3(0.f, 0.f, 0.f));
-        b.body->forceActivationState(ISLAND_SLEEPING);
+        if (b.stillFor < kStillTime || !islandOf(b)->second) continue;
+        b.rigidbody->sleep();
         b.stillFor = 0.f;
     }
 }
