@@ -6,6 +6,7 @@
 #include "app/ContentStamp.h"
 #include "app/HostSetup.h"
 #include "app/OptionChecks.h"
+#include "app/PlayRun.h"
 #include "app/Setup.h"
 #include "engine/backend/module/BackendModule.h"
 #include "engine/content/Content.h"
@@ -47,40 +48,11 @@ bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile) {
     return true;
 }
 
-/// Frames of the fixed step until a bound is reached; returns why it ended.
-std::string headlessLoop(engine::Runtime& rt, const Options& o) {
-    for (long frame = 0;; ++frame) {
-        if (o.frames && frame >= *o.frames) return "frames";
-        if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
-        rt.frame(o.dt);
-        if (rt.quitRequested()) return "quit";
-    }
-}
-
-/// Frames in the window until a bound is reached or the window closes; returns why it ended.
-/// Frames last real time, except for a screenshot, whose frames take the fixed step so that
-/// the picture does not depend on the machine's speed.
-std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Options& o) {
-    const bool screenshot = o.screenshot.has_value();
-    double last = backend.seconds();
-    for (long frame = 0;; ++frame) {
-        if (o.frames && frame >= *o.frames) return "frames";
-        if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
-        if (!backend.pollEvents()) return "quit";
-        double dt = o.dt;
-        if (!screenshot) {
-            const double now = backend.seconds();
-            if (frame > 0) dt = now - last;
-            last = now;
-        }
-        rt.frame(dt);
-        if (rt.quitRequested()) return "quit";
-        backend.draw();
-        if (!screenshot) {
-            backend.present();
-            backend.waitForNextFrame();
-        }
-    }
+/// Frame `frame` of `o`'s run would pass a bound: names it, else empty.
+std::string boundReached(engine::Runtime& rt, const Options& o, long frame) {
+    if (o.frames && frame >= *o.frames) return "frames";
+    if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
+    return {};
 }
 
 /// Opens the window; without one a screenshot fails (false) and a play runs headless, for ten
@@ -178,34 +150,89 @@ bool loadFirstScene(engine::Runtime& rt, const Options& o, std::optional<int> in
 
 }  // namespace
 
-int play(const Options& options) {
-    Options o = options;
-    std::unique_ptr<engine::Backend> backend;
-    if (!o.headless && !openWindow(o, backend)) return 1;
+PlayRun::PlayRun() = default;
+PlayRun::~PlayRun() = default;
+
+std::unique_ptr<PlayRun> PlayRun::start(const Options& options, bool checkContent, int& exitCode) {
+    std::unique_ptr<PlayRun> run(new PlayRun());
+    run->options_ = options;
+    Options& o = run->options_;
+    exitCode = 1;
+    if (!o.headless && !openWindow(o, run->backend_)) return nullptr;
     std::optional<int> index;
     std::filesystem::path sceneFile;
-    if (!findScene(o, index, sceneFile)) return 2;
-    if (!contentIsValid(o, sceneFile)) return 1;
-
-    engine::Runtime rt;
-    std::ofstream traceFile;
-    if (const int failed = setUpRuntime(rt, o, backend != nullptr, traceFile)) return failed;
-    if (!loadFirstScene(rt, o, index, sceneFile)) return 1;
-
-    std::string reason;
-    if (backend) {
-        backend->attach(rt);
-        reason = windowLoop(rt, *backend, o);
-        std::string error;
-        if (o.screenshot && !backend->saveScreenshot(*o.screenshot, error)) {
-            std::cerr << "longshot play: " << error << '\n';
-            return 1;
-        }
-    } else {
-        reason = headlessLoop(rt, o);
+    if (!findScene(o, index, sceneFile)) {
+        exitCode = 2;
+        return nullptr;
     }
-    if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason}});
+    if (checkContent && !contentIsValid(o, sceneFile)) return nullptr;
+    run->runtime_ = std::make_unique<engine::Runtime>();
+    engine::Runtime& rt = *run->runtime_;
+    if (const int failed = setUpRuntime(rt, o, run->backend_ != nullptr, run->traceFile_)) {
+        exitCode = failed;
+        return nullptr;
+    }
+    if (!loadFirstScene(rt, o, index, sceneFile)) return nullptr;
+    if (run->backend_) {
+        run->backend_->attach(rt);
+        run->last_ = run->backend_->seconds();
+    }
+    exitCode = 0;
+    return run;
+}
+
+bool PlayRun::step(std::optional<double> dt, bool draw) {
+    if (!reason_.empty()) return false;
+    engine::Runtime& rt = *runtime_;
+    reason_ = boundReached(rt, options_, frame_);
+    if (!reason_.empty()) return false;
+    if (!backend_) {
+        rt.frame(dt.value_or(options_.dt));
+    } else {
+        if (!backend_->pollEvents()) {
+            reason_ = "quit";
+            return false;
+        }
+        // Frames last real time, except for a screenshot, whose frames take the fixed step so
+        // that the picture does not depend on the machine's speed, and for a step given.
+        const bool screenshot = options_.screenshot.has_value();
+        const bool paced = !screenshot && !dt;
+        double frameDt = dt.value_or(options_.dt);
+        if (paced) {
+            const double now = backend_->seconds();
+            if (frame_ > 0) frameDt = now - last_;
+            last_ = now;
+        }
+        rt.frame(frameDt);
+        if (draw && !rt.quitRequested()) backend_->draw();
+        if (draw && !screenshot && !rt.quitRequested()) {
+            backend_->present();
+            if (paced) backend_->waitForNextFrame();
+        }
+    }
+    ++frame_;
+    if (rt.quitRequested()) reason_ = "quit";
+    return reason_.empty();
+}
+
+int PlayRun::finish() {
+    engine::Runtime& rt = *runtime_;
+    std::string error;
+    if (backend_ && options_.screenshot && !backend_->saveScreenshot(*options_.screenshot, error)) {
+        std::cerr << "longshot play: " << error << '\n';
+        return 1;
+    }
+    if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason_}});
     return 0;
+}
+
+int play(const Options& options) {
+    int exitCode = 0;
+    std::unique_ptr<PlayRun> run = PlayRun::start(options, true, exitCode);
+    if (!run) return exitCode;
+    while (run->step()) {
+    }
+    return run->finish();
 }
 
 }  // namespace app
