@@ -94,6 +94,16 @@ EMSCRIPTEN_KEEPALIVE const char* longshot_locate(const char* path) {
     return located.c_str();
 }
 
+/// The screen the game lays out for, as "width height" in pixels.
+EMSCRIPTEN_KEEPALIVE const char* longshot_screen() {
+    located.clear();
+    if (run)
+        if (const auto* application = run->runtime().service<engine::Application>())
+            located = std::to_string(application->screenWidth()) + " " +
+                      std::to_string(application->screenHeight());
+    return located.c_str();
+}
+
 /// Ends the run now, as a closed window does.
 EMSCRIPTEN_KEEPALIVE void longshot_end() {
     endRun();

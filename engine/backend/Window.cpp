@@ -16,10 +16,12 @@ namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
 }
+#endif
 
 #ifdef LONGSHOT_SANITIZE
 /// The GL driver is unloaded at exit before LeakSanitizer reports, which leaves the driver's

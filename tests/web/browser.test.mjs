@@ -1,0 +1,129 @@
+// The browser build in headless Chromium, played by touch (node --test; run by ./run test).
+// Each level's winning script is sent through page.touchscreen at a fixed frame step and the
+// page's trace must equal the native program's byte for byte; the store survives a reload; a
+// scoped frame of level 2 matches the native screenshot; the interface lays out in portrait and
+// in landscape. A browser that cannot start fails the tests.
+import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {
+  launchBrowser, nativeScreenshot, nativeTrace, openGame, playScript, readScript, root, serve,
+  comparePng,
+} from './support.mjs';
+
+const dt = 1 / 120;
+const seconds = 12;
+let server, browser;
+
+before(async () => {
+  server = await serve(path.join(root, 'build-web', 'dist'));
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+const levels = fs.readdirSync(path.join(root, 'tests', 'levels'))
+  .map((f) => /^level(\d+)\.input$/.exec(f)).filter(Boolean).map((m) => m[1]).sort();
+
+describe('every winning script played by touch gives the native trace', () => {
+  for (const level of levels) {
+    test(`level ${level}`, async () => {
+      const script = readScript(level);
+      const expected = nativeTrace(level, seconds, dt);
+      const page = await openGame(browser, server, {host: 'none', scene: Number(level),
+        seconds, fixedDt: dt, trace: 1});
+      try {
+        const trace = await playScript(page, script, dt);
+        assert.equal(trace, expected, `level ${level}: the browser's trace differs from the native one`);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
+
+test('the stored level survives a reload', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    const options = {host: 'none', scene: 2, seconds, fixedDt: dt};
+    await openGame(browser, server, options, page);
+    const script = readScript('02');
+    await playScript(page, script, dt);
+    const stored = await page.evaluate(() => new Promise((resolve) => {
+      // The last write's copy to IndexedDB may still be on its way.
+      const read = () => resolve(FS.readFile('/data/prefs.json', {encoding: 'utf8'}));
+      Module.flushStore();
+      Module.onStoreFlushed = read;
+    }));
+    const before = JSON.parse(stored);
+    assert.ok(Object.keys(before).length > 0, 'winning level 2 stored nothing');
+    await openGame(browser, server, {host: 'none', scene: 1, fixedDt: dt}, page);
+    const reloaded = await page.evaluate(() => FS.readFile('/data/prefs.json', {encoding: 'utf8'}));
+    assert.deepEqual(JSON.parse(reloaded), before);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a second tab says the game is open elsewhere', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const first = await context.newPage();
+    await openGame(browser, server, {host: 'none', scene: 1, fixedDt: dt}, first);
+    const second = await context.newPage();
+    await second.goto(`${server.url}/index.html?host=none&scene=1&fixedDt=${dt}`);
+    await second.waitForFunction(() => /open in another tab/.test(
+      document.getElementById('message').textContent));
+    assert.equal(await second.evaluate(() => Boolean(Module.started)), false);
+    await first.close();
+    await second.waitForFunction(() => Module.started === true, {timeout: 60000});
+  } finally {
+    await context.close();
+  }
+});
+
+test('level 2 scoped looks as on the desktop', async () => {
+  // Aiming held down, half a second in: the scope's picture of the first guard.
+  const frames = 120;
+  const native = nativeScreenshot(2, frames, dt);
+  const page = await openGame(browser, server, {host: 'none', scene: 2, fixedDt: dt});
+  try {
+    await playScript(page, [{time: 0.2, kind: 'press', x: 640, y: 300}], dt, frames);
+    const shot = await page.screenshot({type: 'png'});
+    const out = fs.mkdtempSync(path.join(os.tmpdir(), 'longshot-shot-'));
+    fs.writeFileSync(path.join(out, 'web.png'), shot);
+    const {meanDifference, badPixels} = comparePng(native, shot);
+    // SwiftShader and llvmpipe rasterise edges and fog a little differently: a mean difference
+    // per channel of at most 4 of 255, and at most 3 % of the pixels off by more than 48.
+    assert.ok(meanDifference <= 4, `mean difference ${meanDifference.toFixed(2)} (in ${out})`);
+    assert.ok(badPixels <= 0.03, `${(badPixels * 100).toFixed(2)} % of the pixels differ (in ${out})`);
+  } finally {
+    await page.close();
+  }
+});
+
+describe('the interface lays out in both orientations', () => {
+  for (const [name, width, height] of [['landscape', 960, 540], ['portrait', 540, 960]]) {
+    test(name, async () => {
+      const page = await openGame(browser, server, {host: 'none', scene: 1}, undefined,
+        {width, height, deviceScaleFactor: 2});
+      try {
+        await page.waitForFunction(() => Module.canvas.width > 0);
+        await new Promise((r) => setTimeout(r, 500));
+        const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height,
+          Module.ccall('longshot_screen', 'string', [], [])]);
+        assert.deepEqual(size.slice(0, 2), [width * 2, height * 2]);
+        assert.equal(size[2], `${width * 2} ${height * 2}`);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
