@@ -28,8 +28,9 @@
   function commandLine() {
     const args = [];
     const fixedDt = query.get('fixedDt');
-    if (fixedDt !== null) args.push('--paused', '--dt', fixedDt);
+    if (fixedDt !== null) args.push('--paused');
     args.push('play', '--data-dir', '/data');
+    if (fixedDt !== null) args.push('--dt', fixedDt);
     const host = query.get('host') || 'web';
     // The web host is the desktop host's simulation of the device's adverts, drawn in the game.
     args.push('--host', host === 'web' ? 'desktop' : host);

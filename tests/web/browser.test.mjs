@@ -36,13 +36,15 @@ describe('every winning script played by touch gives the native trace', () => {
     test(`level ${level}`, async () => {
       const script = readScript(level);
       const expected = nativeTrace(level, seconds, dt);
-      const page = await openGame(browser, server, {host: 'none', scene: Number(level),
-        seconds, fixedDt: dt, trace: 1});
+      // A context of its own: a fresh store, as the native run's empty data folder.
+      const context = await browser.createBrowserContext();
       try {
+        const page = await openGame(browser, server, {host: 'none', scene: Number(level),
+          seconds, fixedDt: dt, trace: 1}, await context.newPage());
         const trace = await playScript(page, script, dt);
         assert.equal(trace, expected, `level ${level}: the browser's trace differs from the native one`);
       } finally {
-        await page.close();
+        await context.close();
       }
     });
   }
@@ -93,7 +95,9 @@ test('level 2 scoped looks as on the desktop', async () => {
   // Aiming held down, half a second in: the scope's picture of the first guard.
   const frames = 120;
   const native = nativeScreenshot(2, frames, dt);
-  const page = await openGame(browser, server, {host: 'none', scene: 2, fixedDt: dt});
+  const context = await browser.createBrowserContext();
+  const page = await openGame(browser, server, {host: 'none', scene: 2, fixedDt: dt},
+    await context.newPage());
   try {
     await playScript(page, [{time: 0.2, kind: 'press', x: 640, y: 300}], dt, frames);
     const shot = await page.screenshot({type: 'png'});
@@ -105,7 +109,7 @@ test('level 2 scoped looks as on the desktop', async () => {
     assert.ok(meanDifference <= 4, `mean difference ${meanDifference.toFixed(2)} (in ${out})`);
     assert.ok(badPixels <= 0.03, `${(badPixels * 100).toFixed(2)} % of the pixels differ (in ${out})`);
   } finally {
-    await page.close();
+    await context.close();
   }
 });
 

@@ -60,7 +60,7 @@ export async function openGame(browser, server, options, page,
   await page.setViewport({...viewport, hasTouch: true, isMobile: false});
   const errors = [];
   page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
+    if (m.type() === 'error' || m.type() === 'warn') errors.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(String(e)));
   page.gameErrors = errors;
