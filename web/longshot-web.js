@@ -125,6 +125,7 @@
     },
     onAbort: (what) => show('Longshot stopped: ' + what),
     fixedDt: query.get('fixedDt') !== null,
+    fitCanvas: fitCanvas,
     flushStore: flushStore,
   };
 

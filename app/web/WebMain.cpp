@@ -36,6 +36,9 @@ void endRun() {
 /// The canvas's size in device pixels is the screen the game lays out for, portrait or
 /// landscape; the page sets it on every resize and rotation.
 void followCanvasSize() {
+    EM_ASM({
+        if (Module.fitCanvas) Module.fitCanvas();
+    });
     int width = 0, height = 0;
     emscripten_get_canvas_element_size("#canvas", &width, &height);
     if (width <= 0 || height <= 0) return;

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
-  launchBrowser, nativeScreenshot, nativeTrace, openGame, playScript, readScript, root, serve,
+  endRun, launchBrowser, nativeScreenshot, nativeTrace, openGame, playScript, readScript, root, serve,
   comparePng,
 } from './support.mjs';
 
@@ -41,7 +41,8 @@ describe('every winning script played by touch gives the native trace', () => {
       try {
         const page = await openGame(browser, server, {host: 'none', scene: Number(level),
           seconds, fixedDt: dt, trace: 1}, await context.newPage());
-        const trace = await playScript(page, script, dt);
+        await playScript(page, script, dt);
+        const trace = await endRun(page);
         assert.equal(trace, expected, `level ${level}: the browser's trace differs from the native one`);
       } finally {
         await context.close();
@@ -92,18 +93,24 @@ test('a second tab says the game is open elsewhere', async () => {
 });
 
 test('level 2 scoped looks as on the desktop', async () => {
-  // Aiming held down, half a second in: the scope's picture of the first guard.
-  const frames = 120;
-  const native = nativeScreenshot(2, frames, dt);
+  // The briefing tapped away, then the finger held down: the scope's picture of the guard.
+  const frames = 140;  // 1.17 s, before the chest offer comes up
+  const hold = [{time: 0.2, kind: 'press', x: 640, y: 300}, {time: 0.3, kind: 'release'},
+    {time: 1.0, kind: 'press', x: 640, y: 300}];
+  const native = nativeScreenshot(2, hold, frames, dt);
   const context = await browser.createBrowserContext();
   const page = await openGame(browser, server, {host: 'none', scene: 2, fixedDt: dt},
     await context.newPage());
   try {
-    await playScript(page, [{time: 0.2, kind: 'press', x: 640, y: 300}], dt, frames);
+    await playScript(page, hold, dt, frames);
     const shot = await page.screenshot({type: 'png'});
-    const out = fs.mkdtempSync(path.join(os.tmpdir(), 'longshot-shot-'));
-    fs.writeFileSync(path.join(out, 'web.png'), shot);
     const {meanDifference, badPixels} = comparePng(native, shot);
+    let out = '';
+    if (meanDifference > 4 || badPixels > 0.03) {
+      out = fs.mkdtempSync(path.join(os.tmpdir(), 'longshot-shot-'));
+      fs.writeFileSync(path.join(out, 'web.png'), shot);
+      fs.writeFileSync(path.join(out, 'native.png'), native);
+    }
     // SwiftShader and llvmpipe rasterise edges and fog a little differently: a mean difference
     // per channel of at most 4 of 255, and at most 3 % of the pixels off by more than 48.
     assert.ok(meanDifference <= 4, `mean difference ${meanDifference.toFixed(2)} (in ${out})`);

@@ -92,7 +92,7 @@ export function readScript(level) {
 }
 
 /// Plays `actions` as touches at the frames where the script would act, `dt` a frame, until the
-/// run ends (or `frames` frames have been played, the last drawn); returns the page's trace.
+/// run ends (or `frames` frames have been played, the last drawn).
 export async function playScript(page, actions, dt, frames) {
   const touch = page.touchscreen;
   const screen = await page.evaluate(() => Module.ccall('longshot_screen', 'string', [], []));
@@ -156,6 +156,10 @@ export async function playScript(page, actions, dt, frames) {
         ['number', 'number'], [d, t]), [dt, next]);
     }
   }
+}
+
+/// Ends the page's run and returns its trace.
+export function endRun(page) {
   return page.evaluate(() => {
     Module.ccall('longshot_end', null, [], []);
     try {
@@ -181,13 +185,13 @@ export function nativeTrace(level, seconds, dt) {
   }
 }
 
-/// The native program's screenshot (PNG bytes) of `scene` after `frames` frames, the finger
-/// down at the middle from 0.2 s on.
-export function nativeScreenshot(scene, frames, dt) {
+/// The native program's screenshot (PNG bytes) of `scene` after `frames` frames of `actions`.
+export function nativeScreenshot(scene, actions, frames, dt) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'longshot-native-'));
   try {
     const input = path.join(dir, 'hold.input');
-    fs.writeFileSync(input, '0.2 press 640 300\n');
+    fs.writeFileSync(input, actions.map((a) => [a.time, a.kind, ...(a.kind === 'release' ? []
+      : [a.x, a.y])].join(' ') + '\n').join(''));
     const shot = path.join(dir, 'native.png');
     execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', nativeProgram, 'play',
       '--scene', String(scene), '--frames', String(frames), '--dt', String(dt), '--host', 'none',
