@@ -110,7 +110,7 @@ if [ ! -f "$prefix/.complete" ]; then
     echo "web: built $s in $(($(date +%s) - t0)) s" >&2
   done
   # The prefix names itself: pkg-config files point at the final folder.
-  grep -rl "$prefix.partial" "$prefix.partial" | xargs -r sed -i "s|$prefix.partial|$prefix|g"
+  grep -rlI "$prefix.partial" "$prefix.partial" | xargs -r sed -i "s|$prefix.partial|$prefix|g"
   touch "$prefix.partial/.complete"
   rm -rf "$prefix"
   mv "$prefix.partial" "$prefix"
