@@ -1,7 +1,6 @@
 #include "game/flow/Module.h"
 
 #include "engine/content/Schema.h"
-#include "game/flow/AdManager.h"
 #include "game/flow/JieZou.h"
 #include "game/flow/Leveinfo.h"
 #include "game/flow/NotDestroyGo.h"
@@ -14,7 +13,6 @@
 #include "game/flow/sfx.h"
 
 void registerFlowComponents(engine::Registry& r) {
-    engine::registerComponent<AdManager>(r, "AdManager");
     engine::registerComponent<levelloader>(r, "levelloader");
     engine::registerComponent<bulletcounter>(r, "bulletcounter");
     engine::registerComponent<enemeymoniter>(r, "enemeymoniter");

@@ -2,7 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
-#include "game/flow/Progression.h"
+#include "game/campaign/Progression.h"
 #include "game/monetisation/AdEmpty.h"
 
 void levelloader::describe(engine::Schema<levelloader>& s) {
