@@ -5,10 +5,10 @@
 #include "game/flow/Leveinfo.h"
 #include "game/flow/NotDestroyGo.h"
 #include "game/flow/bulletcounter.h"
+#include "game/flow/detail/info.h"
+#include "game/flow/detail/levelloader.h"
 #include "game/flow/enemeymoniter.h"
 #include "game/flow/escapeline.h"
-#include "game/flow/info.h"
-#include "game/flow/levelloader.h"
 #include "game/flow/rescue.h"
 #include "game/flow/sfx.h"
 

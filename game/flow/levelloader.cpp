@@ -1,4 +1,4 @@
-#include "game/flow/levelloader.h"
+#include "game/flow/detail/levelloader.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"

@@ -3,15 +3,15 @@
 #include "engine/content/Schema.h"
 #include "game/monetisation/ADButton.h"
 #include "game/monetisation/AdEmpty.h"
-#include "game/monetisation/AdRequestButton.h"
-#include "game/monetisation/ChestShake.h"
 #include "game/monetisation/ExtraInfoModule.h"
-#include "game/monetisation/GameOver.h"
-#include "game/monetisation/HideLoadingImage.h"
 #include "game/monetisation/MenuAdPage.h"
-#include "game/monetisation/ShowInGameIcon.h"
 #include "game/monetisation/ZJKPanel.h"
-#include "game/monetisation/plat.h"
+#include "game/monetisation/detail/AdRequestButton.h"
+#include "game/monetisation/detail/ChestShake.h"
+#include "game/monetisation/detail/GameOver.h"
+#include "game/monetisation/detail/HideLoadingImage.h"
+#include "game/monetisation/detail/ShowInGameIcon.h"
+#include "game/monetisation/detail/plat.h"
 
 void registerMonetisationComponents(engine::Registry& r) {
     engine::registerComponent<AdEmpty>(r, "AdEmpty");

@@ -1,4 +1,4 @@
-#include "game/monetisation/ShowInGameIcon.h"
+#include "game/monetisation/detail/ShowInGameIcon.h"
 
 #include "engine/platform/Application.h"
 #include "game/campaign/AdManager.h"
