@@ -27,11 +27,16 @@ std::filesystem::path defaultDataDir() {
 
 /// Content is checked in a runtime of its own, so that nothing of the check remains; so is a
 /// scene file played from outside the build list. The check runs only when they (or the
-/// program) changed since they were last found valid.
-bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile) {
+/// program) changed since they were last found valid; `sceneNames` gets the build list's names
+/// found then (empty when unknown), so that starting does not read every scene for them again.
+bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile,
+                    std::vector<std::string>& sceneNames) {
     const ContentStamp stamp;
     const std::string key = contentKey(o.content, sceneFile);
-    if (stamp.holds(key)) return true;
+    if (auto known = stamp.sceneNames(key)) {
+        sceneNames = std::move(*known);
+        return true;
+    }
     engine::Runtime scratch;
     installAll(scratch, o.content);
     auto& content = *scratch.service<engine::Content>();
@@ -43,7 +48,8 @@ bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile) {
         std::cerr << "longshot play: the content has problems; run `longshot validate`\n";
         return false;
     }
-    stamp.add(key);
+    for (const auto& scene : scratch.scenes().buildList()) sceneNames.push_back(scene.name);
+    stamp.add(key, sceneNames);
     return true;
 }
 
@@ -136,13 +142,14 @@ int openRunFiles(engine::Runtime& rt, const Options& o, std::ofstream& traceFile
 
 /// Installs the modules, the content, the run's files and the host (`window`: a window is
 /// open); returns the exit code of a failure, else 0.
-int setUpRuntime(engine::Runtime& rt, const Options& o, bool window, std::ofstream& traceFile) {
+int setUpRuntime(engine::Runtime& rt, const Options& o, bool window, std::ofstream& traceFile,
+                 const std::vector<std::string>& sceneNames) {
     installAll(rt, o.content);
     rt.log().setEcho(true, engine::LogLevel::Warning);
     rt.random().setSeed(o.seed);
     auto& content = *rt.service<engine::Content>();
     content.setLogErrors(true);
-    if (!content.attach()) return 1;
+    if (!(sceneNames.empty() ? content.attach() : content.attach(sceneNames))) return 1;
     if (const int failed = openRunFiles(rt, o, traceFile)) return failed;
     auto& application = engine::app();
     application.setEditor(o.editorRun);
@@ -185,11 +192,13 @@ int play(const Options& options) {
     std::optional<int> index;
     std::filesystem::path sceneFile;
     if (!findScene(o, index, sceneFile)) return 2;
-    if (!contentIsValid(o, sceneFile)) return 1;
+    std::vector<std::string> sceneNames;
+    if (!contentIsValid(o, sceneFile, sceneNames)) return 1;
 
     engine::Runtime rt;
     std::ofstream traceFile;
-    if (const int failed = setUpRuntime(rt, o, backend != nullptr, traceFile)) return failed;
+    if (const int failed = setUpRuntime(rt, o, backend != nullptr, traceFile, sceneNames))
+        return failed;
     if (!loadFirstScene(rt, o, index, sceneFile)) return 1;
 
     std::string reason;
