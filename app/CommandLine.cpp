@@ -128,13 +128,20 @@ void playOptions(CLI::App& play, Options& o) {
                    throw UsageError{"--reward-delay must be from 0 to 3600 seconds"};
            });
     valued(play, "--ad-interval", "S",
-           "desktop host: full-screen advertisements wait S seconds after launch and after the "
-           "last one shown; ADShowNative_IntervalTime waits as long after the last native one "
-           "(default 30)",
+           "desktop host: full-screen and native advertisements each wait S seconds after launch "
+           "and after the last one of their kind shown (default 30)",
            [&o](const std::string& v) {
                o.adInterval = number<double>("--ad-interval", v);
                if (!(*o.adInterval >= 0 && *o.adInterval <= 86400))
                    throw UsageError{"--ad-interval must be from 0 to 86400 seconds"};
+           });
+    valued(play, "--ad-hold", "S",
+           "desktop host: a full-screen advertisement shows S real seconds after its request "
+           "(default 3; 0 shows it at once)",
+           [&o](const std::string& v) {
+               o.adHold = number<double>("--ad-hold", v);
+               if (!(*o.adHold >= 0 && *o.adHold <= 600))
+                   throw UsageError{"--ad-hold must be from 0 to 600 seconds"};
            });
     contentOption(play, o);
 }
@@ -256,14 +263,14 @@ Options parseCommandLine(const std::vector<std::string>& args,
                              : o.rewardAnswer ? "--reward-answer"
                              : o.rewardDelay  ? "--reward-delay"
                              : o.adInterval   ? "--ad-interval"
+                             : o.adHold       ? "--ad-hold"
                                               : nullptr;
     if (hostOption && (o.host == "none" || (!o.host && o.headless)))
         throw UsageError{std::string(hostOption) +
                          " sets up a host: give --host desktop or --host jvm"};
-    if (o.adInterval && o.host == "jvm")
-        throw UsageError{
-            "--ad-interval paces the desktop host's advertisements; the jvm host "
-            "has no pacing"};
+    if ((o.adInterval || o.adHold) && o.host == "jvm")
+        throw UsageError{std::string(o.adInterval ? "--ad-interval" : "--ad-hold") +
+                         " paces the desktop host's advertisements; the jvm host has no pacing"};
     if (o.screenshot && o.headless)
         throw UsageError{"--screenshot draws the frames; it cannot go with --headless"};
     if (o.screenshot && !o.frames)
