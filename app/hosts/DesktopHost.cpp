@@ -151,8 +151,8 @@ std::vector<OverlayShape> DesktopHost::overlay(Vec2 s) const {
                        0.22f, kDarkText);
                 inCard(*card, {0.28f, 0.5f}, {0.7f, 0.88f}, {0.f, 0.f, 0.f, 0.f}, p.title, 0.26f,
                        kDarkText);
-                inCard(*card, {0.28f, 0.12f}, {0.7f, 0.45f}, {0.f, 0.f, 0.f, 0.f},
-                       placeholderName(p), 0.2f, kDarkText);
+                inCard(*card, {0.28f, 0.1f}, {0.97f, 0.42f}, {0.f, 0.f, 0.f, 0.f},
+                       placeholderName(p), 0.18f, kDarkText);
                 break;
             }
             case HostPanelKind::FullScreen:

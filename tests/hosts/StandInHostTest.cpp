@@ -3,8 +3,12 @@
 #include <sstream>
 
 #include "app/hosts/DesktopHost.h"
+#include "engine/content/Content.h"
 #include "engine/content/Schema.h"
 #include "engine/platform/Host.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "game/Game.h"
 #include "tests/support/World.h"
 #include "tests/ui/UiScene.h"
 
@@ -396,6 +400,55 @@ TEST(NativeCard, LiesAlongTheBottomEdgeOverNoButtonAndTakesOnlyItsClosePresses) 
     const int id = d.rules().panel(HostPanelKind::Native)->id;
     EXPECT_TRUE(d.press(d.closeControl(id, kScreen)->center(), kScreen));
     EXPECT_FALSE(d.rules().panel(HostPanelKind::Native));
+}
+
+// The game's own screens: wherever the player is, the card finds room beside every button.
+TEST(NativeCard, FindsRoomOverNoButtonOnEveryScreenOfTheGame) {
+    struct Screen {
+        int scene;
+        const char* panel;  // shown over the scene, or null
+        Vec2 size;
+    };
+    std::vector<Screen> screens;
+    for (int scene = 1; scene <= 26; ++scene) screens.push_back({scene, nullptr, kScreen});
+    for (const char* panel : {"Canvas/Win", "Canvas/GameOver", "Canvas/PausePanel/Overlay"})
+        for (Vec2 size : {kScreen, Vec2(960.f, 540.f), Vec2(720.f, 1280.f)})
+            screens.push_back({2, panel, size});
+    for (Vec2 size : {Vec2(960.f, 540.f), Vec2(720.f, 1280.f)})
+        screens.push_back({1, nullptr, size});
+    for (const Screen& sc : screens) {
+        const std::string where =
+            "scene " + std::to_string(sc.scene) + " " + (sc.panel ? sc.panel : "") + " at " +
+            std::to_string(int(sc.size.x)) + "x" + std::to_string(int(sc.size.y));
+        resetGameState();
+        test::World w{test::World::contentDir()};
+        installGame(w.rt());
+        ASSERT_TRUE(engine::content().attach());
+        w.rt().service<EventSystem>()->setScreenSize(int(sc.size.x), int(sc.size.y));
+        StandInSettings s;
+        s.nativeInterval = 0;
+        DesktopHost& d = install(w, s);
+        w.rt().scenes().load(sc.scene);
+        w.step(3);
+        if (sc.panel) {
+            GameObject* panel = w.rt().findPath(sc.panel);
+            ASSERT_TRUE(panel) << where;
+            panel->setActive(true);
+            w.step();
+        }
+        host().call("ADShowNative");
+        const auto card = d.nativeCard(sc.size);
+        ASSERT_TRUE(card) << where;
+        const auto& events = *w.rt().service<EventSystem>();
+        int buttons = 0;
+        for (const Button* b : w.rt().findObjectsOfType<Button>()) {
+            ++buttons;
+            EXPECT_FALSE(overlaps(*card, events.screenRect(b->gameObject())))
+                << where << ": " << b->gameObject().name();
+        }
+        EXPECT_GT(buttons, 0) << where;
+    }
+    resetGameState();
 }
 
 }  // namespace
