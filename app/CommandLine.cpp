@@ -37,57 +37,8 @@ void contentOption(CLI::App& app, Options& o) {
            [&o](const std::string& v) { o.content = v; });
 }
 
-void playOptions(CLI::App& play, Options& o) {
-    valued(play, "--scene", "N|FILE", "start in build index N (default 0) or in a scene file",
-           [&o](const std::string& v) { o.scene = v; });
-    flag(play, "--headless", "no window; a fixed frame step, so a run is reproducible", o.headless);
-    valued(play, "--frames", "N", "end after N frames", [&o](const std::string& v) {
-        o.frames = number<long>("--frames", v);
-        if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
-    });
-    valued(play, "--seconds", "S", "end after S seconds of real (unscaled) time",
-           [&o](const std::string& v) {
-               o.seconds = number<double>("--seconds", v);
-               if (!(*o.seconds >= 0)) throw UsageError{"--seconds cannot be negative"};
-           });
-    valued(play, "--dt", "D", "the headless frame step in seconds (default 1/120)",
-           [&o](const std::string& v) {
-               o.dt = number<double>("--dt", v);
-               if (!(o.dt > 0 && o.dt <= 1))
-                   throw UsageError{"--dt must be above 0 and at most 1 second"};
-           });
-    valued(play, "--seed", "N", "the seed of the game's random numbers (default 1)",
-           [&o](const std::string& v) { o.seed = number<unsigned long long>("--seed", v); });
-    valued(play, "--input", "FILE",
-           "a script of timed input, one action a line: 0.5 press 640 360, 0.6 move 12 -4, 1.2 "
-           "release, 2.0 click Canvas/Win/NextButton, # comment (times in real seconds since the "
-           "run began; pixels from the bottom left)",
-           [&o](const std::string& v) { o.input = v; });
-    valued(play, "--trace", "FILE",
-           "one JSON object a line for every observable event (scene, log, audio, host, "
-           "hostMessage, timeScale, active, store, spawn, destroy, end)",
-           [&o](const std::string& v) { o.trace = v; });
-    valued(play, "--data-dir", "DIR",
-           "where prefs.json, the stored progress, lives (default $XDG_DATA_HOME/longshot)",
-           [&o](const std::string& v) { o.dataDir = v; });
-    flag(play, "--editor-run",
-         "run as inside the authoring tools: authored debug values stand in for device values",
-         o.editorRun);
-    valued(play, "--screen", "WxH",
-           "screen size in pixels (default 1280x720, landscape); the window's size too",
-           [&o](const std::string& v) {
-               const auto x = v.find('x');
-               if (x == std::string::npos)
-                   throw UsageError{"--screen expects WxH, got \"" + v + "\""};
-               o.screenWidth = number<int>("--screen", v.substr(0, x));
-               o.screenHeight = number<int>("--screen", v.substr(x + 1));
-               if (o.screenWidth <= 0 || o.screenHeight <= 0)
-                   throw UsageError{"--screen sizes must be positive"};
-           });
-    valued(play, "--screenshot", "FILE",
-           "with --frames N: draw the N frames offscreen (at the fixed --dt step, so the picture "
-           "does not depend on the machine) and write the last one as PNG",
-           [&o](const std::string& v) { o.screenshot = v; });
+/// The host a run talks to and how that host behaves.
+void hostOptions(CLI::App& play, Options& o) {
     valued(play, "--host", "none|desktop|jvm",
            "the host activity the game talks to; default desktop in a window, none headless",
            [&o](const std::string& v) {
@@ -143,6 +94,60 @@ void playOptions(CLI::App& play, Options& o) {
                if (!(*o.adHold >= 0 && *o.adHold <= 600))
                    throw UsageError{"--ad-hold must be from 0 to 600 seconds"};
            });
+}
+
+void playOptions(CLI::App& play, Options& o) {
+    valued(play, "--scene", "N|FILE", "start in build index N (default 0) or in a scene file",
+           [&o](const std::string& v) { o.scene = v; });
+    flag(play, "--headless", "no window; a fixed frame step, so a run is reproducible", o.headless);
+    valued(play, "--frames", "N", "end after N frames", [&o](const std::string& v) {
+        o.frames = number<long>("--frames", v);
+        if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
+    });
+    valued(play, "--seconds", "S", "end after S seconds of real (unscaled) time",
+           [&o](const std::string& v) {
+               o.seconds = number<double>("--seconds", v);
+               if (!(*o.seconds >= 0)) throw UsageError{"--seconds cannot be negative"};
+           });
+    valued(play, "--dt", "D", "the headless frame step in seconds (default 1/120)",
+           [&o](const std::string& v) {
+               o.dt = number<double>("--dt", v);
+               if (!(o.dt > 0 && o.dt <= 1))
+                   throw UsageError{"--dt must be above 0 and at most 1 second"};
+           });
+    valued(play, "--seed", "N", "the seed of the game's random numbers (default 1)",
+           [&o](const std::string& v) { o.seed = number<unsigned long long>("--seed", v); });
+    valued(play, "--input", "FILE",
+           "a script of timed input, one action a line: 0.5 press 640 360, 0.6 move 12 -4, 1.2 "
+           "release, 2.0 click Canvas/Win/NextButton, # comment (times in real seconds since the "
+           "run began; pixels from the bottom left)",
+           [&o](const std::string& v) { o.input = v; });
+    valued(play, "--trace", "FILE",
+           "one JSON object a line for every observable event (scene, log, audio, host, "
+           "hostMessage, timeScale, active, store, spawn, destroy, end)",
+           [&o](const std::string& v) { o.trace = v; });
+    valued(play, "--data-dir", "DIR",
+           "where prefs.json, the stored progress, lives (default $XDG_DATA_HOME/longshot)",
+           [&o](const std::string& v) { o.dataDir = v; });
+    flag(play, "--editor-run",
+         "run as inside the authoring tools: authored debug values stand in for device values",
+         o.editorRun);
+    valued(play, "--screen", "WxH",
+           "screen size in pixels (default 1280x720, landscape); the window's size too",
+           [&o](const std::string& v) {
+               const auto x = v.find('x');
+               if (x == std::string::npos)
+                   throw UsageError{"--screen expects WxH, got \"" + v + "\""};
+               o.screenWidth = number<int>("--screen", v.substr(0, x));
+               o.screenHeight = number<int>("--screen", v.substr(x + 1));
+               if (o.screenWidth <= 0 || o.screenHeight <= 0)
+                   throw UsageError{"--screen sizes must be positive"};
+           });
+    valued(play, "--screenshot", "FILE",
+           "with --frames N: draw the N frames offscreen (at the fixed --dt step, so the picture "
+           "does not depend on the machine) and write the last one as PNG",
+           [&o](const std::string& v) { o.screenshot = v; });
+    hostOptions(play, o);
     contentOption(play, o);
 }
 
