@@ -2,7 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Host.h"
-#include "engine/platform/HostOverlay.h"
+#include "engine/ui/HostOverlay.h"
 
 namespace engine {
 
