@@ -62,7 +62,11 @@ TEST_F(CommandTest, BadCommandLinesGiveOneLineAndExitTwo) {
                            "play --host desktop --enable-ad yes",
                            "play --host desktop --reward-answer maybe",
                            "play --host desktop --reward-delay -1",
-                           "play --host jvm --ad-interval 10"};
+                           "play --host jvm --ad-interval 10",
+                           "play --host desktop --ad-hold -1",
+                           "play --host desktop --ad-hold nan",
+                           "play --headless --ad-hold 3",
+                           "play --host jvm --ad-hold 3"};
     for (const char* c : cases) {
         const Result r = run(c);
         EXPECT_EQ(r.code, 2) << c << "\n" << r.out;
