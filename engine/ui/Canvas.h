@@ -16,12 +16,17 @@ class Canvas : public Component {
     float matchWidthOrHeight = 0.f;
     /// Canvases with higher orders are drawn above and take the pointer first.
     int sortOrder = 0;
+    /// A canvas inside another is drawn with it, in hierarchy order; one that overrides sorting
+    /// is drawn, and takes the pointer, by its own `sortOrder` among the root canvases (still
+    /// laid out as an element of the outer one).
+    bool overrideSorting = false;
 
     /// The authored fields (and their content checks) of this type.
     static void describe(Schema<Canvas>& s) {
         s.field("referenceResolution", &Canvas::referenceResolution);
         s.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
         s.field("sortOrder", &Canvas::sortOrder);
+        s.field("overrideSorting", &Canvas::overrideSorting);
         s.disallowMultiple();
         s.check([](const Canvas& c, std::vector<std::string>& problems) {
             if (!(c.referenceResolution.x > 0.f && c.referenceResolution.y > 0.f))
