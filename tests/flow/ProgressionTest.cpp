@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Application.h"
-#include "game/flow/Progression.h"
+#include "game/campaign/Progression.h"
 #include "game/flow/bulletcounter.h"
 #include "tests/flow/FlowWorld.h"
 
