@@ -89,8 +89,33 @@ std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Opti
     }
 }
 
-/// Opens the window; without one a screenshot fails (false) and a play runs headless, for ten
-/// seconds unless it is bounded.
+/// This program as a command to paste: its absolute path, quoted when it needs it.
+std::string thisProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string path = error ? std::string("longshot") : self.string();
+    if (path.find_first_of(" '\"$`\\") == std::string::npos) return path;
+    std::string quoted = "'";
+    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+/// Without a window there is nothing to play in: says how to see the game instead.
+void explainNoWindow(const Options& o, const std::string& why) {
+    std::cerr
+        << "longshot play: " << why << ", so there is no window to play in. To see the game,"
+        << " draw it in a virtual display and open the picture:\n  xvfb-run -a -s \"-screen 0 "
+        << o.screenWidth << 'x' << o.screenHeight << "x24\" " << thisProgram() << " play --scene "
+        << (sceneIndexOf(o.scene) ? o.scene : std::string("1"))
+        << (o.screenWidth == 1280 && o.screenHeight == 720
+                ? std::string()
+                : " --screen " + std::to_string(o.screenWidth) + 'x' +
+                      std::to_string(o.screenHeight))
+        << " --frames 120 --data-dir \"$(mktemp -d)\" --screenshot /tmp/longshot.png\n"
+        << "or play without a window, to a trace: --headless --seconds 10 --trace FILE\n";
+}
+
+/// Opens the window; without one a screenshot or a play fails (false), saying why.
 bool openWindow(Options& o, std::unique_ptr<engine::Backend>& backend) {
     std::string why;
     const engine::WindowSettings window{o.screenWidth, o.screenHeight, "Longshot",
@@ -101,9 +126,8 @@ bool openWindow(Options& o, std::unique_ptr<engine::Backend>& backend) {
         return false;
     }
     if (!backend) {
-        std::cerr << "longshot play: " << why << "; running headless\n";
-        o.headless = true;
-        if (!o.frames && !o.seconds) o.seconds = 10.0;
+        explainNoWindow(o, why);
+        return false;
     }
     return true;
 }

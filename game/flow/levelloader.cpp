@@ -15,7 +15,8 @@ void levelloader::describe(engine::Schema<levelloader>& s) {
 void levelloader::awake() {
     engine::app().setTargetFrameRate(120);
     engine::app().setVSyncCount(-1);
-    engine::log().error("强制设置帧率为120");
+    // The game reports this success at error level; the console shows it as what it is.
+    engine::log().write(engine::LogLevel::Error, "强制设置帧率为120", engine::LogLevel::Info);
 }
 
 void levelloader::TapToStart() {

@@ -452,6 +452,17 @@ TEST_F(CommandTest, TheDesktopHostShowsTheWinInterstitialAfterItsHoldAndAfterThe
     }
 }
 
+TEST_F(CommandTest, TheMenusFrameRateLineIsTracedAtErrorLevelButNotPrintedAsAnError) {
+    // Started in the menu, the line comes before the facade switches the log off.
+    const Result r = run("play --headless --scene 1 --frames 3 --data-dir " + p("data") +
+                         " --trace " + p("t.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("强制设置帧率为120"), std::string::npos) << r.out;
+    EXPECT_NE(slurp(dir / "t.jsonl")
+                  .find(R"("ev":"log","level":"error","text":"强制设置帧率为120","emitted":true)"),
+              std::string::npos);
+}
+
 TEST_F(CommandTest, TheDesktopHostAnswersAScriptedRewardedVideoAsItsOptionsSay) {
     test::checkRewardedVideoRuns(
         LONGSHOT_BINARY, dir,

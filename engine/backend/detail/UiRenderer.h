@@ -45,8 +45,6 @@ class UiRenderer {
     void useTexture(GLuint texture);
     void drawString(const std::u32string& codes, int pixelSize, const Rect& rect,
                     TextAlignment alignment, Color color);
-    /// The root canvases of `runtime`, lowest sort order first.
-    static std::vector<Canvas*> rootCanvases(Runtime& runtime);
     /// Draws `object` and its children, or with `covered` set only gathers where they cover
     /// the screen opaquely.
     void drawObject(const GameObject& object, const RectSpace& space,
