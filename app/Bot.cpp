@@ -149,7 +149,7 @@ int bot(const Options& o) {
         if (o.aim)
             entry["closestInnocent"] =
                 r.closestInnocent >= 0 ? nlohmann::json(r.closestInnocent) : nullptr;
-        reports.push_back(entry);
+        if (o.json) reports.push_back(entry);  // kept only for the file: a long run of seeds
         // Over many seeds only what went wrong is worth a line; the summary counts the rest.
         if (!manySeeds || r.verdict != "won") {
             std::cout << "level " << index << " " << levels[std::size_t(index)].name;

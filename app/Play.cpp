@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -85,6 +87,10 @@ std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Opti
         if (!screenshot) {
             backend.present();
             backend.waitForNextFrame();
+        } else {
+            // Nothing presents these frames: without a wait the driver queues every one of
+            // them, and memory grows with each frame drawn.
+            backend.finish();
         }
     }
 }
@@ -143,6 +149,23 @@ bool findScene(const Options& o, std::optional<int>& index, std::filesystem::pat
     return false;
 }
 
+/// Whether the whole trace reached its file; one line when it did not.
+bool traceWasWritten(const Options& o, std::ofstream& traceFile) {
+    if (!o.trace) return true;
+    errno = 0;
+    traceFile.flush();
+    const int error = errno;
+    if (traceFile.good()) {
+        traceFile.close();
+        if (!traceFile.fail()) return true;
+    }
+    std::cerr << "longshot play: the trace file " << engine::printable(o.trace->string(), 400)
+              << " could not be written"
+              << (error ? std::string(" (") + std::strerror(error) + ")" : std::string())
+              << "; the trace is incomplete\n";
+    return false;
+}
+
 /// Opens the trace file, the store and the scripted input; returns the exit code of a failure,
 /// else 0.
 int openRunFiles(engine::Runtime& rt, const Options& o, std::ofstream& traceFile) {
@@ -154,6 +177,8 @@ int openRunFiles(engine::Runtime& rt, const Options& o, std::ofstream& traceFile
         }
         rt.trace().open(&traceFile);
     }
+    // The log may be off by then (the ad facade switches it off): the player is told here.
+    rt.store().onCannotKeep([](const std::string& why) { std::cerr << why << '\n'; });
     rt.store().open((o.dataDir ? *o.dataDir : defaultDataDir()) / "prefs.json", &rt.log());
     if (o.input) {
         if (std::string error; !engine::scriptedInput().load(*o.input, error)) {
@@ -238,7 +263,7 @@ int play(const Options& options) {
         reason = headlessLoop(rt, o);
     }
     if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason}});
-    return 0;
+    return traceWasWritten(o, traceFile) ? 0 : 1;
 }
 
 }  // namespace app

@@ -268,7 +268,7 @@ TEST_F(BrokenContent, FilesBeyondTheLimitsOfRealContentAreReportedNotFollowed) {
     std::filesystem::remove(dir() / "scenes/s.json");
     std::filesystem::create_directories(dir() / "scenes/s.json");
     EXPECT_EQ(problemsAsWritten(),
-              std::vector<std::string>{"scenes/s.json: is a folder, not a file"});
+              std::vector<std::string>{"scenes/s.json: is a folder, not a regular file"});
     std::filesystem::remove(dir() / "scenes/s.json");
 
     // A chain of prefabs, each holding the next, deeper than any real prefab nests.
