@@ -14,6 +14,7 @@
 #include "engine/content/Content.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/Game.h"
+#include "game/flow/LevelResult.h"
 #include "game/flow/Progression.h"
 #include "game/flow/bulletcounter.h"
 
@@ -32,6 +33,8 @@ struct Outcome {
     bool chestOpened = false;
     double secondsToWin = -1;
     float closestInnocent = -1.f;  // aiming bot only
+    /// Stars the win earned (0 unless won).
+    int stars = 0;
 };
 
 bool shown(engine::Runtime& rt, const char* path) {
@@ -76,9 +79,15 @@ Outcome playLevel(const Options& o, int index, const std::filesystem::path& scri
         if (lost || (wonAt >= 0 && rt.time().realtimeSinceStartup() >= wonAt + kAfterWin)) break;
     }
     const float closest = aimer ? aimer->report().closestInnocent : -1.f;
+    const int stars = LevelResult::lastStars;
     resetGameState();
     if (lost) return {"lost", shots, chestOpened, -1, closest};
-    return {wonAt >= 0 ? "won" : "not finished", shots, chestOpened, wonAt, closest};
+    return {wonAt >= 0 ? "won" : "not finished",
+            shots,
+            chestOpened,
+            wonAt,
+            closest,
+            wonAt >= 0 ? stars : 0};
 }
 
 nlohmann::json toJson(const Outcome& r) {
@@ -86,7 +95,8 @@ nlohmann::json toJson(const Outcome& r) {
             {"shots", r.shots},
             {"chestOpened", r.chestOpened},
             {"secondsToWin", r.secondsToWin},
-            {"closestInnocent", r.closestInnocent}};
+            {"closestInnocent", r.closestInnocent},
+            {"stars", r.stars}};
 }
 
 // What a run in a process of its own gave back; a run that gave nothing is a verdict of its own.
@@ -94,9 +104,12 @@ Outcome fromRun(const RunResult& run) {
     if (!run.ok) return {"not played to the end: " + run.text};
     const auto j = nlohmann::json::parse(run.text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return {"not played to the end: no report"};
-    return {j.value("verdict", std::string("no verdict")), j.value("shots", 0),
-            j.value("chestOpened", false), j.value("secondsToWin", -1.0),
-            j.value("closestInnocent", -1.f)};
+    return {j.value("verdict", std::string("no verdict")),
+            j.value("shots", 0),
+            j.value("chestOpened", false),
+            j.value("secondsToWin", -1.0),
+            j.value("closestInnocent", -1.f),
+            j.value("stars", 0)};
 }
 
 }  // namespace
@@ -147,6 +160,7 @@ int bot(const Options& o) {
                              {"seed", run.seed},      {"verdict", r.verdict},
                              {"shotsFired", r.shots}, {"chestOpened", r.chestOpened}};
         if (r.secondsToWin >= 0) entry["secondsToWin"] = r.secondsToWin;
+        if (r.verdict == "won") entry["stars"] = r.stars;
         if (o.aim)
             entry["closestInnocent"] =
                 r.closestInnocent >= 0 ? nlohmann::json(r.closestInnocent) : nullptr;

@@ -16,6 +16,7 @@ void installGame(engine::Runtime& runtime) {
     registerPanelComponents(runtime.registry());
     registerAdModuleComponents(runtime.registry());
     configureAimingInput(runtime);
+    configureFlowAudio(runtime);
 }
 
 void resetGameState() {

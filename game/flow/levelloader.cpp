@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
+#include "game/flow/LevelRecords.h"
 #include "game/flow/Progression.h"
 #include "game/monetisation/AdEmpty.h"
 
@@ -18,11 +19,15 @@ void levelloader::awake() {
     engine::log().error("强制设置帧率为120");
 }
 
-void levelloader::TapToStart() {
+void enterLevelFromMenu(engine::GameObject* loading, int level) {
     if (AdEmpty* facade = AdEmpty::Instance.get()) facade->ADShowNative(true);
-    if (Loading) Loading->setActive(true);
-    engine::scenes().load(
-        playableLevel(levelToStart(engine::store().getInt(kLevelKey, kFirstLevel))));
+    if (loading) loading->setActive(true);
+    LevelEntry::fromMenu = true;
+    engine::scenes().load(playableLevel(level));
+}
+
+void levelloader::TapToStart() {
+    enterLevelFromMenu(Loading.get(), levelToStart(engine::store().getInt(kLevelKey, kFirstLevel)));
 }
 
 void levelloader::PrivacyPolicy() {}
