@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -79,6 +80,8 @@ void EventSystem::hitTest(GameObject& object, const RectSpace& space, Vec2 point
                 hit = &object;
                 break;
             }
+    // What a mask clips away is not drawn, so it takes no pointer either.
+    if (object.getComponent<RectMask>() && !space.screen().contains(point)) return;
     for (Transform* child : object.transform().children()) {
         GameObject& c = child->gameObject();
         hitTest(c, childSpace(space, c.getComponent<RectTransform>(), scale2(c)), point, hit);
