@@ -52,14 +52,12 @@ shot level17 960x540 --scene 17 --frames 150 --input "$tmp/tap.input"
 # The desktop host's rewarded video over the menu: the locked skin's offer, Yes, two seconds in.
 printf '1.0 click Canvas/GoldenRifleSkin/UnlockButton\n1.5 click AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes\n' >"$tmp/unlock.input"
 shot rewarded_video 960x540 --scene 1 --frames 420 --input "$tmp/unlock.input"
-# Level 2 won with one bullet: three stars and the best so far, without a host, so that no
-# rewarded video of the chest covers the panel.
-shot level02_stars 1280x720 --scene 2 --frames 600 --host none --input tests/levels/level02.input
-# The level map after the wins above (stars where a level was won, locks where none was
-# loaded; dragged on a locked cell to scroll down a row), the settings panel, and the first-shot lesson: the hand dragging onto level 2's
-# guard after the menu's start button (no host, so that no native card covers the level).
-printf '0.3 click Canvas/LevelMapButton\n0.6 press 630 260\n0.7 move 0 50\n0.8 move 0 50\n0.9 release\n' >"$tmp/map.input"
-shot level_map 960x540 --scene 1 --frames 130 --input "$tmp/map.input"
+# The level map after the runs above (stars where a level was won, locks where none was
+# loaded); the settings panel; and the first-shot
+# lesson: the hand dragging onto level 2's guard after the menu's start button (no host, so
+# that no native card covers the level).
+printf '0.3 click Canvas/LevelMapButton\n' >"$tmp/map.input"
+shot level_map 960x540 --scene 1 --frames 60 --input "$tmp/map.input"
 printf '0.3 click Canvas/SettingsButton\n' >"$tmp/settings.input"
 shot settings 960x540 --scene 1 --frames 60 --input "$tmp/settings.input"
 printf '0.3 click Canvas/StartButton\n1.0 press 900 200\n1.05 release\n' >"$tmp/lesson.input"

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/LevelMap.h"
@@ -135,6 +136,38 @@ TEST_F(Results, TheStoredLevelAndTheFirstAreOpenAndEveryLevelLoadedStaysOpen) {
     }
     w.click("Canvas/LevelMap/Panel/CloseButton");
     EXPECT_FALSE(w.shown("Canvas/LevelMap/Panel"));
+}
+
+TEST_F(Results, TheMapScrollsToItsLastRowAndTapsOnlyWhatItShows) {
+    openMap();
+    auto& content =
+        *w.at("Canvas/LevelMap/Panel/Viewport/Content").getComponent<engine::RectTransform>();
+    const auto onCell =
+        engine::eventSystem().clickPoint("Canvas/LevelMap/Panel/Viewport/Content/Level09");
+    ASSERT_TRUE(onCell.has_value());
+    engine::scriptedInput().press(*onCell);
+    w.step();
+    for (int i = 0; i < 20; ++i) {
+        engine::scriptedInput().moveBy({0.f, 40.f});
+        w.step();
+    }
+    engine::scriptedInput().release();
+    w.step();
+    EXPECT_GT(content.anchoredPosition.y, 100.f) << "dragged up, the rows move up";
+    const auto last =
+        engine::eventSystem().screenRect(w.at("Canvas/LevelMap/Panel/Viewport/Content/Level26"));
+    const auto view = engine::eventSystem().screenRect(w.at("Canvas/LevelMap/Panel/Viewport"));
+    EXPECT_GE(last.min.y, view.min.y - 0.5f) << "the last row comes into view";
+    EXPECT_EQ(w.rt().scenes().activeIndex(), 1);
+    // The first row is now above the viewport, under the title: a tap there enters nothing.
+    const auto first =
+        engine::eventSystem().screenRect(w.at("Canvas/LevelMap/Panel/Viewport/Content/Level02"));
+    ASSERT_GT(first.min.y, view.max.y);
+    engine::scriptedInput().press((first.min + first.max) * 0.5f);
+    w.step();
+    engine::scriptedInput().release();
+    w.step(3);
+    EXPECT_EQ(w.rt().scenes().activeIndex(), 1);
 }
 
 TEST(LevelContent, EveryLevelAuthorsItsOwnPar) {
