@@ -13,8 +13,8 @@
 #include "engine/content/Content.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/Game.h"
+#include "game/campaign/Progression.h"
 #include "game/flow/LevelResult.h"
-#include "game/flow/Progression.h"
 #include "game/flow/bulletcounter.h"
 
 namespace app {

@@ -9,8 +9,8 @@
 #include "engine/ui/Text.h"
 #include "game/flow/LevelRecords.h"
 #include "game/flow/LevelResult.h"
-#include "game/flow/Progression.h"
-#include "game/flow/levelloader.h"
+#include "game/campaign/Progression.h"
+#include "game/flow/detail/levelloader.h"
 
 namespace {
 const engine::Color kOpenColor{0.22f, 0.3f, 0.42f, 1.f};

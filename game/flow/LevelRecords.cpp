@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/Runtime.h"
-#include "game/flow/Progression.h"
+#include "game/campaign/Progression.h"
 
 std::string levelKey(const char* prefix, int buildIndex) {
     char digits[16];

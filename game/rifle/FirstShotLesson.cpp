@@ -7,7 +7,7 @@
 #include "engine/media/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/LevelRecords.h"
-#include "game/flow/Progression.h"
+#include "game/campaign/Progression.h"
 #include "game/flow/bulletcounter.h"
 #include "game/rifle/CameraRotation.h"
 #include "game/rifle/Gun.h"
