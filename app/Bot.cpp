@@ -98,6 +98,20 @@ nlohmann::json toJson(const Outcome& r) {
             {"stars", r.stars}};
 }
 
+// One level's report for tools.
+nlohmann::json reportEntry(int index, const std::string& name, unsigned long long seed,
+                           const Outcome& r, bool aim) {
+    nlohmann::json entry{{"level", index},        {"name", name},
+                         {"seed", seed},          {"verdict", r.verdict},
+                         {"shotsFired", r.shots}, {"chestOpened", r.chestOpened}};
+    if (r.secondsToWin >= 0) entry["secondsToWin"] = r.secondsToWin;
+    if (r.verdict == "won") entry["stars"] = r.stars;
+    if (aim)
+        entry["closestInnocent"] =
+            r.closestInnocent >= 0 ? nlohmann::json(r.closestInnocent) : nullptr;
+    return entry;
+}
+
 // What a run in a process of its own gave back; a run that gave nothing is a verdict of its own.
 Outcome fromRun(const RunResult& run) {
     if (!run.ok) return {"not played to the end: " + run.text};
@@ -155,15 +169,7 @@ int bot(const Options& o) {
         const Outcome r = fromRun(result);
         const int index = run.index;
         if (r.verdict == "won") ++won, ++wonThisSeed;
-        nlohmann::json entry{{"level", index},        {"name", levels[std::size_t(index)].name},
-                             {"seed", run.seed},      {"verdict", r.verdict},
-                             {"shotsFired", r.shots}, {"chestOpened", r.chestOpened}};
-        if (r.secondsToWin >= 0) entry["secondsToWin"] = r.secondsToWin;
-        if (r.verdict == "won") entry["stars"] = r.stars;
-        if (o.aim)
-            entry["closestInnocent"] =
-                r.closestInnocent >= 0 ? nlohmann::json(r.closestInnocent) : nullptr;
-        reports.push_back(entry);
+        reports.push_back(reportEntry(index, levels[std::size_t(index)].name, run.seed, r, o.aim));
         // Over many seeds only what went wrong is worth a line; the summary counts the rest.
         if (!manySeeds || r.verdict != "won") {
             std::cout << "level " << index << " " << levels[std::size_t(index)].name;
