@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "game/campaign/Progression.h"
 #include "game/flow/LevelRecords.h"
 #include "game/flow/bulletcounter.h"
 
@@ -22,15 +23,23 @@ std::string LevelResult::bestText(int bullets, int par) {
     return "最佳成绩：" + std::to_string(bullets) + " 发　三星：" + std::to_string(par) + " 发以内";
 }
 
+namespace {
+// A scene played from a file outside the build list has no level number to keep results under.
+bool isLevel(int index) {
+    return index >= kFirstLevel && index < int(engine::scenes().buildList().size());
+}
+}  // namespace
+
 void LevelResult::start() {
-    markReached(engine::scenes().activeIndex());
     LevelEntry::fromMenu = false;
+    if (isLevel(engine::scenes().activeIndex())) markReached(engine::scenes().activeIndex());
 }
 
 void LevelResult::update() {
     if (recorded_ || bulletcounter::outcome != LevelOutcome::Won) return;
     recorded_ = true;
     const int index = engine::scenes().activeIndex();
+    if (!isLevel(index)) return;
     const int used = bulletcounter::ammoGiven - bulletcounter::ammoAmount;
     lastStars = recordWin(index, used, par);
     showStars(lastStars);
