@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayers.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -58,6 +59,8 @@ void EventSystem::hitTest(GameObject& object, const RectSpace& space, Vec2 point
                 hit = &object;
                 break;
             }
+    // What a mask clips away is not drawn, so it takes no pointer either.
+    if (object.getComponent<RectMask>() && !space.screen().contains(point)) return;
     for (Transform* child : object.transform().children()) {
         GameObject& c = child->gameObject();
         if (startsLayer(c)) continue;  // hit in its own turn

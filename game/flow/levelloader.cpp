@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "game/campaign/Progression.h"
+#include "game/flow/LevelRecords.h"
 #include "game/monetisation/AdEmpty.h"
 
 void levelloader::describe(engine::Schema<levelloader>& s) {
@@ -19,11 +20,15 @@ void levelloader::awake() {
     engine::log().write(engine::LogLevel::Error, "强制设置帧率为120", engine::LogLevel::Info);
 }
 
-void levelloader::TapToStart() {
+void enterLevelFromMenu(engine::GameObject* loading, int level) {
     if (AdEmpty* facade = AdEmpty::Instance.get()) facade->ADShowNative(true);
-    if (Loading) Loading->setActive(true);
-    engine::scenes().load(
-        playableLevel(levelToStart(engine::store().getInt(kLevelKey, kFirstLevel))));
+    if (loading) loading->setActive(true);
+    LevelEntry::fromMenu = true;
+    engine::scenes().load(playableLevel(level));
+}
+
+void levelloader::TapToStart() {
+    enterLevelFromMenu(Loading.get(), levelToStart(engine::store().getInt(kLevelKey, kFirstLevel)));
 }
 
 void levelloader::PrivacyPolicy() {}

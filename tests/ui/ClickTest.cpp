@@ -4,6 +4,7 @@
 
 #include "engine/content/Schema.h"
 #include "engine/input/Input.h"
+#include "engine/ui/RectMask.h"
 #include "tests/ui/UiScene.h"
 
 using namespace engine;
@@ -184,6 +185,20 @@ TEST(ClickTest, TheTopmostTargetTakesThePointer) {
         ui.tap(kA);
         EXPECT_EQ(ui.clicksOf("Outer"), 1) << "a disabled button passes it on";
     }
+}
+
+TEST(ClickTest, AMaskedViewportPassesNoPointerToWhatItClipsAway) {
+    test::UiScene ui;
+    GameObject& viewport = ui.makeImage("Viewport", kA);
+    ui.w.add<RectMask>(viewport);
+    // The viewport's lower left corner is at kA - (50, 50); children are placed from there.
+    ui.makeButton("Inside", {50.f, 50.f}, &viewport);
+    ui.makeButton("ScrolledAway", kB - kA + Vec2(50.f), &viewport);
+    ui.tap(kA);
+    ui.tap(kB);
+    EXPECT_EQ(ui.clicksOf("Inside"), 1);
+    EXPECT_EQ(ui.clicksOf("ScrolledAway"), 0);
+    EXPECT_EQ(eventSystem().raycast(kB), nullptr);
 }
 
 TEST(ClickTest, PointerOverUiFollowsEachFinger) {
