@@ -19,8 +19,7 @@ class PlayRun {
   public:
     /// Opens the window (unless headless), checks the content when `checkContent`, sets up the
     /// runtime and loads the first scene; null with `exitCode` set when it cannot.
-    static std::unique_ptr<PlayRun> start(const Options& options, bool checkContent,
-                                          int& exitCode);
+    static std::unique_ptr<PlayRun> start(const Options& options, bool checkContent, int& exitCode);
     ~PlayRun();
 
     /// Plays one frame of `dt` seconds (without: the fixed step headless or for a screenshot,

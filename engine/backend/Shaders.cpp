@@ -272,8 +272,9 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
             gl::makeProgram((head + kUnlitVertex).c_str(), (head + kUnlitFragment).c_str(), error);
         if (!u->program) return nullptr;
     }
-    s->sky.program = gl::makeProgram((gl::kShaderHeader + std::string(kSkyVertex)).c_str(),
-                                     (gl::kShaderHeader + std::string(kSkyFragment)).c_str(), error);
+    s->sky.program =
+        gl::makeProgram((gl::kShaderHeader + std::string(kSkyVertex)).c_str(),
+                        (gl::kShaderHeader + std::string(kSkyFragment)).c_str(), error);
     if (!s->sky.program) return nullptr;
 
     for (auto& l : s->lits) {

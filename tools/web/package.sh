@@ -31,12 +31,12 @@ seen.update("…—“”‘’·、。，！？：；（）《》【】")
 print("".join(sorted(c for c in seen if c.isprintable())))
 PY
 pyftsubset "$font" --font-number=0 --text-file="$chars" --layout-features='*' \
-  --output-file="$stage/fonts/wqy-microhei.ttf"
+  --output-file="$stage/fonts/wqy-microhei.ttf" 2>"$build/font-subset.log"
 cp /usr/share/doc/fonts-wqy-microhei/copyright "$dist.partial/wqy-microhei-LICENSE.txt"
 
 python3 "$(dirname "$(readlink -f "$(command -v emcc)")")/tools/file_packager.py" \
   "$dist.partial/longshot.data" --preload "$stage/content@/content" "$stage/fonts@/fonts" \
-  "$stage/icu@/icu" --js-output="$dist.partial/longshot-data.js" >/dev/null
+  "$stage/icu@/icu" --js-output="$dist.partial/longshot-data.js" >"$build/file-packager.log" 2>&1
 
 cp "$cmake_dir/web/longshot.js" "$cmake_dir/web/longshot.wasm" "$dist.partial/"
 cp "$cmake_dir/web/longshot.html" "$dist.partial/index.html"

@@ -73,8 +73,8 @@ inline void clearDepth(double depth) {
 #endif
 }
 
-/// Links a program from vertex and fragment sources that start after `kShaderHeader`; an empty program with
-/// `error` set (the compiler's log) when either does not compile or link.
+/// Links a program from vertex and fragment sources that start after `kShaderHeader`; an empty
+/// program with `error` set (the compiler's log) when either does not compile or link.
 Program makeProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
 }  // namespace engine::gl
