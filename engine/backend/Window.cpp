@@ -12,6 +12,10 @@
 
 #include "engine/backend/detail/Gl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -108,6 +112,12 @@ glm::ivec2 Window::size() const {
 
 glm::ivec2 Window::drawableSize() const {
     glm::ivec2 s;
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas to the screen at the device's pixel ratio; SDL keeps the size
+    // the window was opened at.
+    emscripten_get_canvas_element_size("#canvas", &s.x, &s.y);
+    return s;
+#endif
     SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
     return s;
 }

@@ -11,7 +11,7 @@ import path from 'node:path';
 
 import {
   endRun, launchBrowser, nativeScreenshot, nativeTrace, openGame, playScript, readScript, root, serve,
-  comparePng,
+  comparePng, decodePng,
 } from './support.mjs';
 
 const dt = 1 / 120;
@@ -121,17 +121,41 @@ test('level 2 scoped looks as on the desktop', async () => {
 });
 
 describe('the interface lays out in both orientations', () => {
+  // The menu's buttons, each of which must lie on the screen at its own place.
+  const buttons = ['Canvas/StartButton', 'Canvas/PrivacyButton', 'Canvas/MoreGamesButton'];
   for (const [name, width, height] of [['landscape', 960, 540], ['portrait', 540, 960]]) {
     test(name, async () => {
       const page = await openGame(browser, server, {host: 'none', scene: 1}, undefined,
         {width, height, deviceScaleFactor: 2});
       try {
-        await page.waitForFunction(() => Module.canvas.width > 0);
+        // The loop runs: a few animation frames lay the menu out for the canvas.
+        await page.waitForFunction((w) => Module.canvas.width === w, {}, width * 2);
         await new Promise((r) => setTimeout(r, 500));
-        const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height,
-          Module.ccall('longshot_screen', 'string', [], [])]);
-        assert.deepEqual(size.slice(0, 2), [width * 2, height * 2]);
-        assert.equal(size[2], `${width * 2} ${height * 2}`);
+        const [canvas, screen, points] = await page.evaluate((paths) => [
+          [Module.canvas.width, Module.canvas.height],
+          Module.ccall('longshot_screen', 'string', [], []),
+          paths.map((p) => Module.ccall('longshot_locate', 'string', ['string'], [p]))], buttons);
+        assert.deepEqual(canvas, [width * 2, height * 2]);
+        assert.equal(screen, `${width * 2} ${height * 2}`, 'the game lays out for the canvas');
+        const seen = new Set();
+        points.forEach((point, i) => {
+          assert.ok(point, `${buttons[i]} is not on the screen`);
+          const [x, y] = point.split(' ').map(Number);
+          assert.ok(x > 0 && x < width * 2 && y > 0 && y < height * 2,
+            `${buttons[i]} lies off the ${name} screen, at ${point}`);
+          seen.add(point);
+        });
+        assert.equal(seen.size, buttons.length, 'two buttons lie on one point');
+        // The frame fills the canvas: the menu has no black, a frame drawn for another shape
+        // leaves black bands.
+        const picture = decodePng(await page.screenshot({type: 'png'}));
+        let black = 0;
+        for (let i = 0; i < picture.width * picture.height; ++i) {
+          const at = i * picture.channels;
+          if (picture.data[at] + picture.data[at + 1] + picture.data[at + 2] === 0) black += 1;
+        }
+        const share = black / (picture.width * picture.height);
+        assert.ok(share < 0.02, `${(share * 100).toFixed(1)} % of the ${name} picture is black`);
       } finally {
         await page.close();
       }
