@@ -129,6 +129,16 @@
     flushStore: flushStore,
   };
 
+  // Browsers start audio only from a gesture, and some count only the end of a touch as one:
+  // the first tap resumes the game's audio and still reaches the game as the press it is.
+  function resumeAudio() {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+  for (const name of ['touchstart', 'touchend', 'pointerup', 'keydown']) {
+    document.addEventListener(name, resumeAudio, {passive: true, capture: true});
+  }
+
   window.addEventListener('resize', fitCanvas);
   window.addEventListener('orientationchange', fitCanvas);
   document.addEventListener('touchmove', (e) => e.preventDefault(), {passive: false});

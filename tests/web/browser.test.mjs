@@ -120,6 +120,29 @@ test('level 2 scoped looks as on the desktop', async () => {
   }
 });
 
+test('the first tap starts the sound and reaches the game', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openGame(browser, server, {host: 'none', scene: 2},
+      await context.newPage());
+    const briefing = () => page.evaluate(() =>
+      Module.ccall('longshot_locate', 'string', ['string'], ['Canvas/Briefing']));
+    assert.ok(await briefing(), 'level 2 opens on its briefing');
+    // Headless Chromium lets audio start unasked; a phone's browser holds it until a gesture.
+    assert.ok(await page.evaluate(() => Boolean(Module.SDL2 && Module.SDL2.audioContext)),
+      'the game has no audio output');
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended');
+    await page.touchscreen.tap(640, 400);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running');
+    // The same tap is the press that takes the briefing away.
+    await page.waitForFunction(() =>
+      !Module.ccall('longshot_locate', 'string', ['string'], ['Canvas/Briefing']));
+  } finally {
+    await context.close();
+  }
+});
+
 describe('the interface lays out in both orientations', () => {
   // The menu's buttons, each of which must lie on the screen at its own place.
   const buttons = ['Canvas/StartButton', 'Canvas/PrivacyButton', 'Canvas/MoreGamesButton'];

@@ -46,7 +46,7 @@ export async function launchBrowser() {
     headless: true,
     userDataDir: profile,
     args: ['--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-      '--ignore-gpu-blocklist', '--no-sandbox', '--autoplay-policy=no-user-gesture-required',
+      '--ignore-gpu-blocklist', '--no-sandbox',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
     protocolTimeout: 600000,
   });
