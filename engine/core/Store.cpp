@@ -122,10 +122,6 @@ void Store::setInt(const std::string& key, int value) {
     save();
 }
 
-void Store::deleteKey(const std::string& key) {
-    if (values_.erase(key)) save();
-}
-
 void Store::deleteAll() {
     values_.clear();
     save();

@@ -30,7 +30,6 @@ class Store {
     /// Stores `value` under `key`.
     void setInt(const std::string& key, int value);
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
-    void deleteKey(const std::string& key);
     /// Removes every key.
     void deleteAll();
     const std::map<std::string, int>& values() const { return values_; }
