@@ -16,7 +16,4 @@ class idleenemey : public engine::Component {
     void onTriggerEnter(engine::Collider& other) override;
 
     void idlekill();
-
-  private:
-    void lethalTouch(engine::Collider& other);
 };
