@@ -37,6 +37,9 @@ void contentOption(CLI::App& app, Options& o) {
            [&o](const std::string& v) { o.content = v; });
 }
 
+void hostOptions(CLI::App& play, Options& o);
+
+/// The options of a run: where it starts, how long it lasts, its input, trace and screen.
 void playOptions(CLI::App& play, Options& o) {
     valued(play, "--scene", "N|FILE", "start in build index N (default 0) or in a scene file",
            [&o](const std::string& v) { o.scene = v; });
@@ -88,6 +91,12 @@ void playOptions(CLI::App& play, Options& o) {
            "with --frames N: draw the N frames offscreen (at the fixed --dt step, so the picture "
            "does not depend on the machine) and write the last one as PNG",
            [&o](const std::string& v) { o.screenshot = v; });
+    hostOptions(play, o);
+    contentOption(play, o);
+}
+
+/// The options of the host activity the run talks to and of its stand-in's behaviour.
+void hostOptions(CLI::App& play, Options& o) {
     valued(play, "--host", "none|desktop|jvm",
            "the host activity the game talks to; default desktop in a window, none headless",
            [&o](const std::string& v) {
@@ -136,7 +145,6 @@ void playOptions(CLI::App& play, Options& o) {
                if (!(*o.adInterval >= 0 && *o.adInterval <= 86400))
                    throw UsageError{"--ad-interval must be from 0 to 86400 seconds"};
            });
-    contentOption(play, o);
 }
 
 void botOptions(CLI::App& bot, Options& o) {
