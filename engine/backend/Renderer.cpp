@@ -4,6 +4,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Store.h"
+#include "engine/platform/Host.h"
+#include "engine/ui/HostOverlay.h"
 
 namespace engine {
 
@@ -47,17 +49,13 @@ void Renderer::draw(Runtime& runtime) {
     // Where the interface will lie opaque over the picture, the cameras need not shade.
     scene_->draw(runtime, target_->size(), ui_->occlusion(runtime, target_->size()));
     ui_->draw(runtime, target_->size());
-    // The desktop host's panels lie over the game, as a device's advertisements do.
-    if (const DesktopHost* host = runtime.service<DesktopHost>())
-        ui_->drawOverlay(host->overlay(Vec2(target_->size())), target_->size());
+    // The host's panels lie over the game, as a device's advertisements do.
+    if (const Host* host = runtime.service<Host>(); host && host->overlay())
+        ui_->drawOverlay(host->overlay()->overlay(Vec2(target_->size())), target_->size());
     drawStoreNotice(runtime);
     for (const std::string& problem : textures_->takeProblems()) runtime.log().warning(problem);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
-
-}  // namespace engine
-
-namespace engine {
 
 void Renderer::drawStoreNotice(Runtime& runtime) {
     const std::string& why = runtime.store().cannotKeep();

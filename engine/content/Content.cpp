@@ -212,12 +212,39 @@ std::shared_ptr<const nlohmann::json> Content::parseJson(const std::string& rel,
     return document;
 }
 
+namespace {
+
+bool isBuildList(const nlohmann::json& j) {
+    return j.is_object() && j.contains("scenes") && j["scenes"].is_array();
+}
+
+}  // namespace
+
+bool Content::attach(const std::vector<std::string>& knownNames) {
+    auto j = readJson("build.json");
+    if (!j) return false;
+    if (!isBuildList(*j) || (*j)["scenes"].size() != knownNames.size()) return attach();
+    std::vector<SceneEntry> list;
+    const auto& scenes = (*j)["scenes"];
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        if (!scenes[i].is_string()) return attach();
+        list.push_back({knownNames[i], root_ / scenes[i].get<std::string>()});
+    }
+    setBuildList(std::move(list));
+    return true;
+}
+
+void Content::setBuildList(std::vector<SceneEntry> list) {
+    runtime_.scenes().setBuildList(std::move(list));
+    runtime_.scenes().setBuilder([this](Runtime&, const SceneEntry& e) { return buildScene(e); });
+}
+
 bool Content::attach() {
     auto j = readJson("build.json");
     if (!j) return false;
     const std::size_t before = errors_.size();
     std::vector<SceneEntry> list;
-    if (!j->is_object() || !j->contains("scenes") || !(*j)["scenes"].is_array()) {
+    if (!isBuildList(*j)) {
         report("build.json", "", "expected { \"scenes\": [ \"scenes/boot.json\", ... ] }");
         return false;
     }
@@ -256,8 +283,7 @@ bool Content::attach() {
         list.push_back({name, root_ / rel});
     }
     if (errors_.size() != before) return false;
-    runtime_.scenes().setBuildList(std::move(list));
-    runtime_.scenes().setBuilder([this](Runtime&, const SceneEntry& e) { return buildScene(e); });
+    setBuildList(std::move(list));
     return true;
 }
 

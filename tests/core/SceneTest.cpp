@@ -334,6 +334,23 @@ TEST_F(BrokenContent, TheBuildListTakesEachScenesOwnTopLevelName) {
     }
 }
 
+// Names known from an earlier check spare reading the scenes; a list they do not fit is read.
+TEST_F(BrokenContent, KnownSceneNamesAreTakenAsGivenWhenTheyFitTheBuildList) {
+    write("scenes/s.json", R"({ "name": "written", "objects": [ )");
+    {
+        test::World w(dir());
+        ASSERT_TRUE(content().attach({"known"}));
+        ASSERT_EQ(w.rt().scenes().buildList().size(), 1u);
+        EXPECT_EQ(w.rt().scenes().buildList()[0].name, "known");
+        EXPECT_EQ(w.rt().scenes().buildList()[0].file, dir() / "scenes/s.json");
+    }
+    test::World w(dir());
+    EXPECT_FALSE(content().attach({"one", "two"}));
+    ASSERT_FALSE(content().errors().empty());
+    EXPECT_EQ(content().errors().back().format().rfind("scenes/s.json: invalid JSON: ", 0), 0u)
+        << content().errors().back().format();
+}
+
 TEST_F(BrokenContent, EachRuntimeSeesTheFilesAsTheyAreNowThoughParsedFilesAreShared) {
     // Rewritten at once and at the same size, so time stamps and sizes cannot tell the edits.
     auto build = [&](const char* sceneName, const char* label, const char* prefabName) {
