@@ -143,6 +143,19 @@ test('the first tap starts the sound and reaches the game', async () => {
   }
 });
 
+test('without WebGL 2 the page says so in one line', async () => {
+  const plain = await launchBrowser(['--disable-webgl2']);
+  try {
+    const page = await plain.newPage();
+    await page.goto(`${server.url}/index.html`);
+    await page.waitForFunction(() => /WebGL 2/.test(document.getElementById('message').textContent));
+    const text = await page.evaluate(() => document.getElementById('message').textContent);
+    assert.equal(text, 'Longshot needs WebGL 2, which this browser does not offer (or has turned off).');
+  } finally {
+    await plain.close();
+  }
+});
+
 describe('the interface lays out in both orientations', () => {
   // The menu's buttons, each of which must lie on the screen at its own place.
   const buttons = ['Canvas/StartButton', 'Canvas/PrivacyButton', 'Canvas/MoreGamesButton'];

@@ -38,8 +38,8 @@ export function serve(folder) {
   }));
 }
 
-/// Debian's Chromium, headless, with WebGL 2 through SwiftShader.
-export async function launchBrowser() {
+/// Debian's Chromium, headless, with WebGL 2 through SwiftShader (and `extra` arguments).
+export async function launchBrowser(extra = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'longshot-chromium-'));
   return puppeteer.launch({
     executablePath: process.env.LONGSHOT_CHROMIUM || '/usr/bin/chromium',
@@ -47,7 +47,7 @@ export async function launchBrowser() {
     userDataDir: profile,
     args: ['--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
       '--ignore-gpu-blocklist', '--no-sandbox',
-      '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
+      '--disable-background-timer-throttling', '--disable-renderer-backgrounding', ...extra],
     protocolTimeout: 600000,
   });
 }
