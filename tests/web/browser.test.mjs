@@ -164,13 +164,15 @@ describe('the interface lays out in both orientations', () => {
       const page = await openGame(browser, server, {host: 'none', scene: 1}, undefined,
         {width, height, deviceScaleFactor: 2});
       try {
-        // The loop runs: a few animation frames lay the menu out for the canvas.
-        await page.waitForFunction((w) => Module.canvas.width === w, {}, width * 2);
-        await new Promise((r) => setTimeout(r, 500));
-        const [canvas, screen, points] = await page.evaluate((paths) => [
-          [Module.canvas.width, Module.canvas.height],
+        // The loop runs: within some animation frames the menu is laid out for the canvas.
+        const state = (paths) => [[Module.canvas.width, Module.canvas.height],
           Module.ccall('longshot_screen', 'string', [], []),
-          paths.map((p) => Module.ccall('longshot_locate', 'string', ['string'], [p]))], buttons);
+          paths.map((p) => Module.ccall('longshot_locate', 'string', ['string'], [p]))];
+        await page.waitForFunction(`(${state})(${JSON.stringify(buttons)})[1] === '${width * 2} ${height * 2}'`,
+          {timeout: 60000}).catch(() => {});
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() =>
+          requestAnimationFrame(r))));
+        const [canvas, screen, points] = await page.evaluate(state, buttons);
         assert.deepEqual(canvas, [width * 2, height * 2]);
         assert.equal(screen, `${width * 2} ${height * 2}`, 'the game lays out for the canvas');
         const seen = new Set();
