@@ -6,6 +6,7 @@
 #include "game/rifle/Bullet.h"
 #include "game/rifle/CameraRotation.h"
 #include "game/rifle/Gun.h"
+#include "game/rifle/KillCamera.h"
 
 namespace {
 // Degrees of yaw a drag across the whole screen width turns: twice the ±17° cone.
@@ -16,6 +17,7 @@ void registerRifleComponents(engine::Registry& r) {
     engine::registerComponent<CameraRotation>(r, "CameraRotation");
     engine::registerComponent<Gun>(r, "Gun");
     engine::registerComponent<Bullet>(r, "Bullet");
+    engine::registerComponent<KillCamera>(r, "KillCamera");
 }
 
 void configureAimingInput(engine::Runtime& runtime) {
