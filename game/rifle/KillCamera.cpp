@@ -16,6 +16,9 @@ namespace {
 
 // A bullet slower than this (units a second) has been stopped by what it hit.
 constexpr float kStopped = 0.05f;
+// How far apart, in units, and how many places along the line are tried for a clear view.
+constexpr float kPlaceStep = 0.25f;
+constexpr int kPlaceTries = 24;
 // How quickly the view turns and moves towards where it should be (per real second).
 constexpr float kFollowRate = 10.f;
 
@@ -72,7 +75,7 @@ void KillCamera::follow(engine::GameObject& bullet) {
     stopped_ = false;
     choice_ = 0;
     findSurface(bullet, 0.f);
-    place_ = clearPlace(origin_ + line_ * -behind, 0.1f);
+    place_ = clearPlace(-behind, 0.f, 0.1f);
     look_ = std::isfinite(surface_) ? origin_ + line_ * surface_ : origin_ + line_ * 50.f;
 }
 
@@ -91,25 +94,36 @@ void KillCamera::findSurface(engine::GameObject& bullet, float along) {
         surface_ = std::numeric_limits<float>::infinity();
 }
 
-engine::Vec3 KillCamera::clearPlace(engine::Vec3 onLine, float near) {
+engine::Vec3 KillCamera::clearPlace(float at, float ahead, float near) {
     const engine::Camera* camera = getComponent<engine::Camera>();
-    if (!camera) return onLine;
+    const engine::Vec3 wanted = origin_ + line_ * at;
+    if (!camera) return wanted;
     engine::Vec3 right = glm::cross(engine::kUp, line_);
     right = glm::length(right) > 1e-4f ? glm::normalize(right) : engine::kRight;
     const engine::Vec3 up = glm::normalize(glm::cross(line_, right));
     const std::array<engine::Vec3, 4> offsets{right * side + up * rise, -right * side + up * rise,
                                               up * rise, engine::Vec3(0.f)};
     const float margin = near + 0.1f;
-    // The last choice first, so that the view does not swap sides from frame to frame.
-    for (int k = 0; k < int(offsets.size()); ++k) {
-        const int i = (choice_ + k) % int(offsets.size());
-        const engine::Vec3 p = onLine + offsets[std::size_t(i)];
-        if (!blocked(*camera, p, margin) && !walled(onLine, p)) {
-            choice_ = i;
-            return p;
+    // Where the line itself runs through a body, the view moves on along it towards the
+    // bullet (which is outside), or else back.
+    for (int k = 0; k < kPlaceTries; ++k) {
+        const float forward = at + kPlaceStep * float(k), back = at - kPlaceStep * float(k);
+        for (const float s : {forward, back}) {
+            if (s > ahead) continue;
+            const engine::Vec3 onLine = origin_ + line_ * s;
+            // The last choice first, so that the view does not swap sides from frame to frame.
+            for (int j = 0; j < int(offsets.size()); ++j) {
+                const int i = (choice_ + j) % int(offsets.size());
+                const engine::Vec3 p = onLine + offsets[std::size_t(i)];
+                if (!blocked(*camera, p, margin) && !walled(onLine, p)) {
+                    choice_ = i;
+                    return p;
+                }
+            }
+            if (k == 0) break;
         }
     }
-    return onLine;
+    return wanted;
 }
 
 engine::Vec3 KillCamera::victim() const {
@@ -142,7 +156,7 @@ void KillCamera::lateUpdate() {
     const float own = glm::dot(transform().position() - origin_, line_) - behind;
     const float at = std::min(own, surface_ - standoff);
     const float dt = engine::time().unscaledDeltaTime();
-    const engine::Vec3 place = clearPlace(origin_ + line_ * at, camera->nearClipPlane);
+    const engine::Vec3 place = clearPlace(at, std::max(at, along - 0.3f), camera->nearClipPlane);
     place_ = glm::mix(place_, place, stopped_ ? approach(kFollowRate, dt) : 1.f);
     const engine::Vec3 target = std::isfinite(surface_)
                                     ? (stopped_ ? victim() : origin_ + line_ * surface_)

@@ -32,9 +32,9 @@ class KillCamera : public engine::Component {
     void follow(engine::GameObject& bullet);
     /// Looks along the line for the surface the bullet will meet, while it still flies.
     void findSurface(engine::GameObject& bullet, float along);
-    /// The place nearest to `onLine` (a point of the line of fire), off the line where the
-    /// room allows, that is clear of solids and drawn bodies.
-    engine::Vec3 clearPlace(engine::Vec3 onLine, float near);
+    /// The place nearest to `at` units along the line of fire (but not beyond `ahead`), off
+    /// the line where the room allows, that is clear of solids and drawn bodies.
+    engine::Vec3 clearPlace(float at, float ahead, float near);
     /// Where the victim is now: the body that fell near the hit, or the hit point.
     engine::Vec3 victim() const;
 

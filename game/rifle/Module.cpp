@@ -7,6 +7,7 @@
 #include "game/rifle/CameraRotation.h"
 #include "game/rifle/Gun.h"
 #include "game/rifle/KillCamera.h"
+#include "game/rifle/UnlockedLook.h"
 
 namespace {
 // Degrees of yaw a drag across the whole screen width turns: twice the ±17° cone.
@@ -18,6 +19,7 @@ void registerRifleComponents(engine::Registry& r) {
     engine::registerComponent<Gun>(r, "Gun");
     engine::registerComponent<Bullet>(r, "Bullet");
     engine::registerComponent<KillCamera>(r, "KillCamera");
+    engine::registerComponent<UnlockedLook>(r, "UnlockedLook");
 }
 
 void configureAimingInput(engine::Runtime& runtime) {
