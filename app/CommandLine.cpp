@@ -37,6 +37,65 @@ void contentOption(CLI::App& app, Options& o) {
            [&o](const std::string& v) { o.content = v; });
 }
 
+/// The host a run talks to and how that host behaves.
+void hostOptions(CLI::App& play, Options& o) {
+    valued(play, "--host", "none|desktop|jvm",
+           "the host activity the game talks to; default desktop in a window, none headless",
+           [&o](const std::string& v) {
+               if (v != "none" && v != "desktop" && v != "jvm")
+                   throw UsageError{"--host expects none, desktop or jvm, got \"" + v + "\""};
+               o.host = v;
+           });
+    valued(play, "--platform", "NAME",
+           "what the host reports as its platformName: VIVO (default), MI or OPPO; any other "
+           "text is passed as given (the game then reads VIVO)",
+           [&o](const std::string& v) {
+               if (v.empty()) throw UsageError{"--platform needs a name"};
+               o.platformName = v;
+           });
+    valued(play, "--enable-ad", "true|false",
+           "the host's EnableAD at launch (default true); false also keeps the desktop host's "
+           "advertisements, all but rewarded videos, from showing",
+           [&o](const std::string& v) {
+               if (v != "true" && v != "false")
+                   throw UsageError{"--enable-ad expects true or false, got \"" + v + "\""};
+               o.enableAD = v == "true";
+           });
+    valued(play, "--reward-answer", "reward|fail|never",
+           "how the host ends each rewarded video: Reward, fail, or no answer at all (default "
+           "reward)",
+           [&o](const std::string& v) {
+               if (v != "reward" && v != "fail" && v != "never")
+                   throw UsageError{"--reward-answer expects reward, fail or never, got \"" + v +
+                                    "\""};
+               o.rewardAnswer = v;
+           });
+    valued(play, "--reward-delay", "S",
+           "seconds a rewarded video plays before that answer (desktop: real seconds of the run, "
+           "default 5; jvm: wall-clock seconds on the host's own thread, default 0 = at once)",
+           [&o](const std::string& v) {
+               o.rewardDelay = number<double>("--reward-delay", v);
+               if (!(*o.rewardDelay >= 0 && *o.rewardDelay <= 3600))
+                   throw UsageError{"--reward-delay must be from 0 to 3600 seconds"};
+           });
+    valued(play, "--ad-interval", "S",
+           "desktop host: full-screen and native advertisements each wait S seconds after launch "
+           "and after the last one of their kind shown (default 30)",
+           [&o](const std::string& v) {
+               o.adInterval = number<double>("--ad-interval", v);
+               if (!(*o.adInterval >= 0 && *o.adInterval <= 86400))
+                   throw UsageError{"--ad-interval must be from 0 to 86400 seconds"};
+           });
+    valued(play, "--ad-hold", "S",
+           "desktop host: a full-screen advertisement shows S real seconds after its request "
+           "(default 3; 0 shows it at once)",
+           [&o](const std::string& v) {
+               o.adHold = number<double>("--ad-hold", v);
+               if (!(*o.adHold >= 0 && *o.adHold <= 600))
+                   throw UsageError{"--ad-hold must be from 0 to 600 seconds"};
+           });
+}
+
 void playOptions(CLI::App& play, Options& o) {
     valued(play, "--scene", "N|FILE", "start in build index N (default 0) or in a scene file",
            [&o](const std::string& v) { o.scene = v; });
@@ -102,54 +161,7 @@ void playOptions(CLI::App& play, Options& o) {
                o.screenshotStep = number<long>("--screenshot-step", v);
                if (o.screenshotStep < 1) throw UsageError{"--screenshot-step must be 1 or more"};
            });
-    valued(play, "--host", "none|desktop|jvm",
-           "the host activity the game talks to; default desktop in a window, none headless",
-           [&o](const std::string& v) {
-               if (v != "none" && v != "desktop" && v != "jvm")
-                   throw UsageError{"--host expects none, desktop or jvm, got \"" + v + "\""};
-               o.host = v;
-           });
-    valued(play, "--platform", "NAME",
-           "what the host reports as its platformName: VIVO (default), MI or OPPO; any other "
-           "text is passed as given (the game then reads VIVO)",
-           [&o](const std::string& v) {
-               if (v.empty()) throw UsageError{"--platform needs a name"};
-               o.platformName = v;
-           });
-    valued(play, "--enable-ad", "true|false",
-           "the host's EnableAD at launch (default true); false also keeps the desktop host's "
-           "advertisements, all but rewarded videos, from showing",
-           [&o](const std::string& v) {
-               if (v != "true" && v != "false")
-                   throw UsageError{"--enable-ad expects true or false, got \"" + v + "\""};
-               o.enableAD = v == "true";
-           });
-    valued(play, "--reward-answer", "reward|fail|never",
-           "how the host ends each rewarded video: Reward, fail, or no answer at all (default "
-           "reward)",
-           [&o](const std::string& v) {
-               if (v != "reward" && v != "fail" && v != "never")
-                   throw UsageError{"--reward-answer expects reward, fail or never, got \"" + v +
-                                    "\""};
-               o.rewardAnswer = v;
-           });
-    valued(play, "--reward-delay", "S",
-           "seconds a rewarded video plays before that answer (desktop: real seconds of the run, "
-           "default 5; jvm: wall-clock seconds on the host's own thread, default 0 = at once)",
-           [&o](const std::string& v) {
-               o.rewardDelay = number<double>("--reward-delay", v);
-               if (!(*o.rewardDelay >= 0 && *o.rewardDelay <= 3600))
-                   throw UsageError{"--reward-delay must be from 0 to 3600 seconds"};
-           });
-    valued(play, "--ad-interval", "S",
-           "desktop host: full-screen advertisements wait S seconds after launch and after the "
-           "last one shown; ADShowNative_IntervalTime waits as long after the last native one "
-           "(default 30)",
-           [&o](const std::string& v) {
-               o.adInterval = number<double>("--ad-interval", v);
-               if (!(*o.adInterval >= 0 && *o.adInterval <= 86400))
-                   throw UsageError{"--ad-interval must be from 0 to 86400 seconds"};
-           });
+    hostOptions(play, o);
     contentOption(play, o);
 }
 
@@ -270,14 +282,14 @@ Options parseCommandLine(const std::vector<std::string>& args,
                              : o.rewardAnswer ? "--reward-answer"
                              : o.rewardDelay  ? "--reward-delay"
                              : o.adInterval   ? "--ad-interval"
+                             : o.adHold       ? "--ad-hold"
                                               : nullptr;
     if (hostOption && (o.host == "none" || (!o.host && o.headless)))
         throw UsageError{std::string(hostOption) +
                          " sets up a host: give --host desktop or --host jvm"};
-    if (o.adInterval && o.host == "jvm")
-        throw UsageError{
-            "--ad-interval paces the desktop host's advertisements; the jvm host "
-            "has no pacing"};
+    if ((o.adInterval || o.adHold) && o.host == "jvm")
+        throw UsageError{std::string(o.adInterval ? "--ad-interval" : "--ad-hold") +
+                         " paces the desktop host's advertisements; the jvm host has no pacing"};
     if (o.screenshot && o.headless)
         throw UsageError{"--screenshot draws the frames; it cannot go with --headless"};
     if (o.screenshot && !o.frames)

@@ -46,6 +46,8 @@ struct Options {
     std::optional<double> rewardDelay;
     /// Seconds the desktop host keeps between full-screen advertisements (and after launch).
     std::optional<double> adInterval;
+    /// Real seconds from a full-screen advertisement's request to its showing (desktop host).
+    std::optional<double> adHold;
     // schema
     /// Component types to list; empty lists every type.
     std::vector<std::string> types;

@@ -1,6 +1,8 @@
 #include "engine/backend/detail/Renderer.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/Host.h"
+#include "engine/platform/HostOverlay.h"
 
 namespace engine {
 
@@ -40,9 +42,9 @@ void Renderer::draw(Runtime& runtime) {
     // Where the interface will lie opaque over the picture, the cameras need not shade.
     scene_->draw(runtime, target_->size(), ui_->occlusion(runtime, target_->size()));
     ui_->draw(runtime, target_->size());
-    // The desktop host's panels lie over the game, as a device's advertisements do.
-    if (const DesktopHost* host = runtime.service<DesktopHost>())
-        ui_->drawOverlay(host->overlay(Vec2(target_->size())), target_->size());
+    // The host's panels lie over the game, as a device's advertisements do.
+    if (const Host* host = runtime.service<Host>(); host && host->overlay())
+        ui_->drawOverlay(host->overlay()->overlay(Vec2(target_->size())), target_->size());
     for (const std::string& problem : textures_->takeProblems()) runtime.log().warning(problem);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -406,6 +406,48 @@ TEST_F(CommandTest, APlayersRunPrintsNoErrorLineAndTheTraceKeepsTheBootScenesLin
     EXPECT_GE(bootErrors, 1) << "the boot scene's error-level line is traced, not printed";
 }
 
+// The win interstitial is asked for in the frame of the kill, as the placements say; the
+// desktop host shows it a hold of real time later, after the win panel.
+TEST_F(CommandTest, TheDesktopHostShowsTheWinInterstitialAfterItsHoldAndAfterTheWinPanel) {
+    std::ofstream(dir / "run.input") << "0.5 click Canvas/StartButton\n"
+                                        "1.2 press 900 200\n1.3 release\n"
+                                        "2.0 press 640 300\n2.2 move 0 -21.6\n2.4 release\n"
+                                        "3.0 click AdModule/ChestPanel_H/CloseButton\n";
+    for (const double hold : {3.0, 0.0}) {
+        const std::string option = hold > 0 ? "" : " --ad-hold 0";
+        const Result r = run("play --headless --host desktop --ad-interval 0" + option +
+                             " --seconds 10 --data-dir " + p(hold > 0 ? "held" : "at-once") +
+                             " --input " + p("run.input") + " --trace " + p("t.jsonl"));
+        ASSERT_EQ(r.code, 0) << r.out;
+        std::istringstream trace(slurp(dir / "t.jsonl"));
+        std::optional<long> impact, request, waited, winPanel, shown;
+        double requestedAt = 0, shownAt = 0;
+        for (std::string line; std::getline(trace, line);) {
+            const auto e = nlohmann::json::parse(line);
+            const long frame = e["frame"];
+            if (e["ev"] == "audio" && e["clip"] == "impact") impact = frame;
+            if (e["ev"] == "host" && e["call"] == "ADShowChaPing")
+                request = frame, requestedAt = e["rt"];
+            if (e["ev"] == "hostPanel" && e["call"] == "ADShowChaPing" && e["action"] == "wait")
+                waited = frame;
+            if (e["ev"] == "active" && e["path"] == "Canvas/Win" && e["value"] == true)
+                winPanel = frame;
+            if (e["ev"] == "hostPanel" && e["call"] == "ADShowChaPing" && e["action"] == "show")
+                shown = frame, shownAt = e["rt"];
+        }
+        ASSERT_TRUE(impact && request && winPanel && shown) << option;
+        EXPECT_EQ(*request, *impact) << "the request stays in the kill frame";
+        EXPECT_NEAR(shownAt - requestedAt, hold, 0.01) << option;
+        if (hold > 0) {
+            EXPECT_EQ(waited, request);
+            EXPECT_GT(*shown, *winPanel) << "the advertisement comes after the win panel";
+        } else {
+            EXPECT_FALSE(waited) << "--ad-hold 0 shows it at once, as before";
+            EXPECT_EQ(*shown, *impact);
+        }
+    }
+}
+
 TEST_F(CommandTest, TheDesktopHostAnswersAScriptedRewardedVideoAsItsOptionsSay) {
     test::checkRewardedVideoRuns(
         LONGSHOT_BINARY, dir,

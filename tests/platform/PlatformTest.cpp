@@ -94,6 +94,46 @@ TEST_F(PlatformTest, HostMessagesArriveInTheNextFrameFromAnyThreadAndOnlyDeclare
         std::string::npos);
 }
 
+TEST_F(PlatformTest, AFloodingHostIsBoundedButTheAnswerTheGameAwaitsIsKept) {
+    auto& r = w.add<Receiver>(w.create("AdEmpty"));
+    std::vector<std::string> told;
+    host().setReporter([&](const std::string& line) { told.push_back(line); });
+    host().expectMessage("ReceiveRewardFromAndroid");
+    host().expectMessage("ReceiveRewardFromAndroid");
+    host().cancelExpected("ReceiveRewardFromAndroid");  // that call failed: one answer is due
+    constexpr int kThreads = 8, kEach = 500;
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t)
+        senders.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i)
+                host().post({"AdEmpty", "Noise", std::to_string(t) + ":" + std::to_string(i)});
+        });
+    for (auto& t : senders) t.join();
+    host().post({"AdEmpty", "ReceiveRewardFromAndroid", "Reward"});
+    host().post({"AdEmpty", "ReceiveRewardFromAndroid", "a second, unawaited answer"});
+    EXPECT_EQ(host().queuedMessages(), Host::kQueueCapacity + 1);
+    EXPECT_EQ(host().droppedMessages(), kThreads * kEach - Host::kQueueCapacity + 1);
+
+    // A bounded number a frame, oldest first; the awaited answer comes behind the noise.
+    w.step();
+    EXPECT_EQ(host().queuedMessages(), Host::kQueueCapacity + 1 - Host::kDeliveredPerFrame);
+    w.step(int(Host::kQueueCapacity / Host::kDeliveredPerFrame));
+    ASSERT_EQ(r.got.size(), 1u);
+    EXPECT_EQ(r.got[0], "Reward");
+    EXPECT_EQ(host().queuedMessages(), 0u);
+    ASSERT_EQ(told.size(), 1u) << "the flood is told once";
+    EXPECT_NE(told[0].find("more than 256 messages"), std::string::npos) << told[0];
+    const std::string dropped = std::to_string(kThreads * kEach - Host::kQueueCapacity + 1);
+    EXPECT_NE(trace.str().find(R"("ev":"hostDropped","count":)" + dropped), std::string::npos);
+
+    // Another flood later is counted and traced, not told again.
+    for (std::size_t i = 0; i < Host::kQueueCapacity + 5; ++i)
+        host().post({"AdEmpty", "Noise", "again"});
+    w.step();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_NE(trace.str().find(R"("ev":"hostDropped","count":5,)"), std::string::npos);
+}
+
 TEST_F(PlatformTest, OpenUrlTakesOnlyWebAddresses) {
     struct Case {
         std::string url;

@@ -10,7 +10,7 @@
 #include "engine/backend/detail/Occlusion.h"
 #include "engine/backend/detail/Shaders.h"
 #include "engine/backend/detail/TextureCache.h"
-#include "engine/platform/desktop/DesktopHost.h"
+#include "engine/platform/HostOverlay.h"
 #include "engine/ui/RectLayout.h"
 
 namespace engine {
