@@ -141,6 +141,10 @@ engine::Vec3 KillCamera::victim() const {
     return nearest->transform().position() + engine::kUp * 0.9f;
 }
 
+void KillCamera::onEnable() {
+    lateUpdate();
+}
+
 void KillCamera::lateUpdate() {
     engine::Camera* camera = getComponent<engine::Camera>();
     engine::Transform* parent = transform().parent();

@@ -20,6 +20,9 @@ class KillCamera : public engine::Component {
     float side = 0.55f;
     float rise = 0.35f;
 
+    /// Frames the view at once when the rifle shows the follow camera, so that its first frame
+    /// is drawn from the path too.
+    void onEnable() override;
     /// Frames the view from the bullet's path, after the frame's physics and movement.
     void lateUpdate() override;
     /// Leaves the camera's view to its object again.
