@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 
 namespace app {
@@ -27,14 +28,39 @@ void valued(CLI::App& app, const std::string& name, const std::string& form,
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // the last one given wins
 }
 
+/// Declares option `name` taking a path (a FILE or DIR, as `form` says); an empty one is refused
+/// rather than read as the current folder.
+void pathValued(CLI::App& app, const std::string& name, const std::string& form,
+                const std::string& meaning, std::function<void(const std::string&)> take) {
+    valued(app, name, form, meaning, [name, form, take = std::move(take)](const std::string& v) {
+        if (v.empty())
+            throw UsageError{name + " needs " + (form == "DIR" ? "a folder" : "a file") +
+                             ", got \"\""};
+        take(v);
+    });
+}
+
+/// `value` of `flag` when it is a finite number from `low` to `high`; `range` says which in
+/// words.
+double inRange(const std::string& flag, const std::string& text, double low, double high,
+               const std::string& range) {
+    const double value = number<double>(flag, text);
+    if (!(std::isfinite(value) && value >= low && value <= high))
+        throw UsageError{flag + " must be " + range + ", got \"" + text + "\""};
+    return value;
+}
+
+// The longest run a --seconds may ask for: a day.
+constexpr double kMaxSeconds = 86400.0;
+
 void flag(CLI::App& app, const std::string& name, const std::string& meaning, bool& on) {
     app.add_flag_callback(
         name, [&on] { on = true; }, meaning);
 }
 
 void contentOption(CLI::App& app, Options& o) {
-    valued(app, "--content", "DIR", "use the content in DIR instead of the game's own",
-           [&o](const std::string& v) { o.content = v; });
+    pathValued(app, "--content", "DIR", "use the content in DIR instead of the game's own",
+               [&o](const std::string& v) { o.content = v; });
 }
 
 /// The host a run talks to and how that host behaves.
@@ -106,29 +132,29 @@ void playOptions(CLI::App& play, Options& o) {
     });
     valued(play, "--seconds", "S", "end after S seconds of real (unscaled) time",
            [&o](const std::string& v) {
-               o.seconds = number<double>("--seconds", v);
-               if (!(*o.seconds >= 0)) throw UsageError{"--seconds cannot be negative"};
+               o.seconds = inRange("--seconds", v, 0.0, kMaxSeconds, "from 0 to 86400 seconds");
            });
     valued(play, "--dt", "D", "the headless frame step in seconds (default 1/120)",
            [&o](const std::string& v) {
-               o.dt = number<double>("--dt", v);
-               if (!(o.dt > 0 && o.dt <= 1))
-                   throw UsageError{"--dt must be above 0 and at most 1 second"};
+               // Finer steps would take for ever to play a second; coarser ones skip through
+               // what the physics must see.
+               o.dt = inRange("--dt", v, 1e-4, 1.0 / 3.0, "from 0.0001 to 1/3 of a second");
            });
     valued(play, "--seed", "N", "the seed of the game's random numbers (default 1)",
            [&o](const std::string& v) { o.seed = number<unsigned long long>("--seed", v); });
-    valued(play, "--input", "FILE",
-           "a script of timed input, one action a line: 0.5 press 640 360, 0.6 move 12 -4, 1.2 "
-           "release, 2.0 click Canvas/Win/NextButton, # comment (times in real seconds since the "
-           "run began; pixels from the bottom left)",
-           [&o](const std::string& v) { o.input = v; });
-    valued(play, "--trace", "FILE",
-           "one JSON object a line for every observable event (scene, log, audio, host, "
-           "hostMessage, timeScale, active, store, spawn, destroy, end)",
-           [&o](const std::string& v) { o.trace = v; });
-    valued(play, "--data-dir", "DIR",
-           "where prefs.json, the stored progress, lives (default $XDG_DATA_HOME/longshot)",
-           [&o](const std::string& v) { o.dataDir = v; });
+    pathValued(
+        play, "--input", "FILE",
+        "a script of timed input, one action a line: 0.5 press 640 360, 0.6 move 12 -4, 1.2 "
+        "release, 2.0 click Canvas/Win/NextButton, # comment (times in real seconds since the "
+        "run began; pixels from the bottom left)",
+        [&o](const std::string& v) { o.input = v; });
+    pathValued(play, "--trace", "FILE",
+               "one JSON object a line for every observable event (scene, log, audio, host, "
+               "hostMessage, timeScale, active, store, spawn, destroy, end)",
+               [&o](const std::string& v) { o.trace = v; });
+    pathValued(play, "--data-dir", "DIR",
+               "where prefs.json, the stored progress, lives (default $XDG_DATA_HOME/longshot)",
+               [&o](const std::string& v) { o.dataDir = v; });
     flag(play, "--editor-run",
          "run as inside the authoring tools: authored debug values stand in for device values",
          o.editorRun);
@@ -143,11 +169,12 @@ void playOptions(CLI::App& play, Options& o) {
                if (o.screenWidth <= 0 || o.screenHeight <= 0)
                    throw UsageError{"--screen sizes must be positive"};
            });
-    valued(play, "--screenshot", "FILE",
-           "with --frames N: draw the N frames offscreen (at the fixed --dt step, so the picture "
-           "does not depend on the machine) and write the last one as PNG (BMP when FILE ends in "
-           ".bmp)",
-           [&o](const std::string& v) { o.screenshot = v; });
+    pathValued(
+        play, "--screenshot", "FILE",
+        "with --frames N: draw the N frames offscreen (at the fixed --dt step, so the picture "
+        "does not depend on the machine) and write the last one as PNG (BMP when FILE ends in "
+        ".bmp)",
+        [&o](const std::string& v) { o.screenshot = v; });
     valued(play, "--screenshot-from", "F",
            "with --screenshot FILE: also write frame F and each --screenshot-step-th frame "
            "after it, as FILE with the frame number before its extension (shot-00412.png)",
@@ -166,12 +193,12 @@ void playOptions(CLI::App& play, Options& o) {
 }
 
 void botOptions(CLI::App& bot, Options& o) {
-    valued(bot, "--scripts", "DIR", "where the winning scripts are: levelNN.input for level NN",
-           [&o](const std::string& v) { o.scripts = v; });
+    pathValued(bot, "--scripts", "DIR", "where the winning scripts are: levelNN.input for level NN",
+               [&o](const std::string& v) { o.scripts = v; });
     valued(bot, "--seconds", "S", "the longest each level may play, in seconds (default 30)",
            [&o](const std::string& v) {
-               o.seconds = number<double>("--seconds", v);
-               if (!(*o.seconds > 0)) throw UsageError{"--seconds must be positive"};
+               o.seconds = inRange("--seconds", v, 0.0, kMaxSeconds, "from 0 to 86400 seconds");
+               if (*o.seconds == 0) throw UsageError{"--seconds must be positive"};
            });
     flag(bot, "--aim", "play with the aiming bot instead of the scripts", o.aim);
     valued(bot, "--seed", "N", "the seed of the game's random numbers (default 1)",
@@ -186,8 +213,8 @@ void botOptions(CLI::App& bot, Options& o) {
                if (o.seeds->second < o.seeds->first)
                    throw UsageError{"--seeds expects A-B with A at most B, got \"" + v + "\""};
            });
-    valued(bot, "--json", "FILE", "write the reports as JSON to FILE, for tools",
-           [&o](const std::string& v) { o.json = v; });
+    pathValued(bot, "--json", "FILE", "write the reports as JSON to FILE, for tools",
+               [&o](const std::string& v) { o.json = v; });
     valued(bot, "--jobs", "N",
            "play N levels at once, each in a process of its own (default: one for each core; "
            "1 plays them one after another in this process)",
@@ -265,6 +292,10 @@ Options parseCommandLine(const std::vector<std::string>& args,
     } catch (const CLI::CallForHelp&) {
         for (CLI::App* c : {play, validate, bot, schema})
             if (c->parsed()) throw HelpRequest{c->help("longshot")};
+        // "longshot nonsense --help" names no command there is: the same error as without it.
+        if (!top.remaining().empty())
+            throw UsageError{"unknown command \"" + top.remaining().front() +
+                             "\" (expected play, validate, bot or schema)"};
         throw HelpRequest{top.help("", CLI::AppFormatMode::All)};
     } catch (const CLI::CallForAllHelp&) {
         throw HelpRequest{top.help("", CLI::AppFormatMode::All)};

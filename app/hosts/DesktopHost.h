@@ -4,7 +4,7 @@
 
 #include "app/hosts/StandInHost.h"
 #include "engine/core/Service.h"
-#include "engine/platform/HostOverlay.h"
+#include "engine/ui/HostOverlay.h"
 
 namespace hosts {
 

@@ -111,13 +111,13 @@ void StandInHost::call(const std::string& method, const std::optional<std::strin
 }
 
 std::string StandInHost::staticStringField(const std::string& field) const {
-    if (field != "platformName")
+    if (field != kPlatformNameField)
         throw engine::JavaError("the host has no static String field " + field);
     return settings_.platformName;
 }
 
 bool StandInHost::boolField(const std::string& field) const {
-    if (field != "EnableAD") throw engine::JavaError("the host has no boolean field " + field);
+    if (field != kEnableADField) throw engine::JavaError("the host has no boolean field " + field);
     return adsOn_;
 }
 
@@ -190,7 +190,7 @@ void StandInHost::remove(HostPanelKind kind) {
 
 void StandInHost::answer(const std::string& text) {
     const char* reply = hostRequest("ADShowReward").reply;
-    if (auto* h = runtime_.service<engine::Host>()) h->post({"AdEmpty", reply, text});
+    if (auto* h = runtime_.service<engine::Host>()) h->post({kReplyObject, reply, text});
 }
 
 void StandInHost::trace(const char* action, const HostPanel& p, const char* why) const {

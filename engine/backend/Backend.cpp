@@ -17,7 +17,7 @@
 #include "engine/media/AudioMixer.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Host.h"
-#include "engine/platform/HostOverlay.h"
+#include "engine/ui/HostOverlay.h"
 
 namespace engine {
 

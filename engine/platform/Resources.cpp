@@ -1,8 +1,7 @@
 #include "engine/platform/Resources.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/FileRead.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -21,11 +20,16 @@ std::optional<std::string> Resources::loadText(const std::string& path) const {
         runtime_.log().warning("Text resource refused (outside the resource folder): " + path);
         return std::nullopt;
     }
-    std::ifstream in(folder_ / (path + ".txt"), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
+    FileRead read = readRegularFile(folder_ / (path + ".txt"), kMaxTextResourceBytes);
+    if (read.problem == FileReadProblem::Missing) return std::nullopt;
+    if (!read) {
+        runtime_.log().warning("Text resource " + printable(path, 400) + ".txt " + read.why +
+                               (read.problem == FileReadProblem::TooLarge
+                                    ? ", more than any packaged text needs"
+                                    : ""));
+        return std::nullopt;
+    }
+    std::string s = std::move(read.bytes);
     // Text editors on some systems start UTF-8 files with a byte-order mark.
     if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
     return s;

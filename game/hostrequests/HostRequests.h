@@ -70,6 +70,13 @@ inline constexpr HostRequest kHostRequests[] = {
 };
 // clang-format on
 
+/// The static String field of the activity's class that names the store platform.
+inline constexpr const char* kPlatformNameField = "platformName";
+/// The boolean field of the activity that says whether advertisements are enabled.
+inline constexpr const char* kEnableADField = "EnableAD";
+/// The scene object that carries the facade, to which the host sends its replies.
+inline constexpr const char* kReplyObject = "AdEmpty";
+
 /// The row of the game's operation `operation`; a name not in the table does not compile.
 consteval const HostRequest& hostRequest(std::string_view operation) {
     for (const HostRequest& r : kHostRequests)

@@ -2,7 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Host.h"
-#include "game/monetisation/HostCall.h"
+#include "game/monetisation/detail/HostCall.h"
 
 namespace hostcall {
 
@@ -78,9 +78,9 @@ void AdvertisingSystem::OpenAD() {
 }
 
 std::string AdvertisingSystem::PlatformName() {
-    return engine::host().staticStringField("platformName");
+    return engine::host().staticStringField(kPlatformNameField);
 }
 
 bool AdvertisingSystem::EnableAD() {
-    return engine::host().activityBoolField("EnableAD");
+    return engine::host().activityBoolField(kEnableADField);
 }

@@ -1,4 +1,4 @@
-#include "game/rifle/KillCamera.h"
+#include "game/rifle/detail/KillCamera.h"
 
 #include <algorithm>
 #include <array>

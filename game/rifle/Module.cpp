@@ -3,11 +3,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
-#include "game/rifle/Bullet.h"
 #include "game/rifle/CameraRotation.h"
+#include "game/rifle/FireButton.h"
+#include "game/rifle/FirstShotLesson.h"
 #include "game/rifle/Gun.h"
-#include "game/rifle/KillCamera.h"
-#include "game/rifle/UnlockedLook.h"
+#include "game/rifle/detail/Bullet.h"
+#include "game/rifle/detail/KillCamera.h"
+#include "game/rifle/detail/UnlockedLook.h"
 
 namespace {
 // Degrees of yaw a drag across the whole screen width turns: twice the ±17° cone.
@@ -18,6 +20,8 @@ void registerRifleComponents(engine::Registry& r) {
     engine::registerComponent<CameraRotation>(r, "CameraRotation");
     engine::registerComponent<Gun>(r, "Gun");
     engine::registerComponent<Bullet>(r, "Bullet");
+    engine::registerComponent<FireButton>(r, "FireButton");
+    engine::registerComponent<FirstShotLesson>(r, "FirstShotLesson");
     engine::registerComponent<KillCamera>(r, "KillCamera");
     engine::registerComponent<UnlockedLook>(r, "UnlockedLook");
 }
@@ -36,4 +40,5 @@ void configureAimingInput(engine::Runtime& runtime) {
 void resetRifleState() {
     CameraRotation::ScopeView = false;
     CameraRotation::isShoot = false;
+    Gun::minimumHold = 0.0;
 }

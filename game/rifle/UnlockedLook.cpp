@@ -1,4 +1,4 @@
-#include "game/rifle/UnlockedLook.h"
+#include "game/rifle/detail/UnlockedLook.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/media/MeshRenderer.h"

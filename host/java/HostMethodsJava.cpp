@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
            " * writes this class from the game's table of host requests.\n"
            " */\n"
            "public abstract class HostMethods {\n"
+           "    /** The scene object that carries the game's facade, to which replies go. */\n"
+           "    public static final String REPLY_OBJECT = \""
+        << kReplyObject
+        << "\";\n\n"
            "    /**\n"
            "     * Runs host method {@code method} with {@code arg} (null for none). {@code "
            "standIn} says\n"

@@ -273,6 +273,16 @@ TEST_F(StandInHostTest, PanelsOverTheGameTakePressesUntilClosedOrCloseThemselves
     EXPECT_FALSE(d.modal()) << "a native card covers no more than its own place";
     host().call("YinSiZhengCe");
     ASSERT_TRUE(d.modal());
+    {
+        // The page lies over the card, dimming it with the game.
+        const auto shapes = d.overlay(kScreen);
+        std::size_t card = shapes.size(), dim = shapes.size();
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            if (shapes[i].text == "广告位 · ADShowNative") card = i;
+            if (shapes[i].rect == Rect{{0, 0}, kScreen} && dim == shapes.size()) dim = i;
+        }
+        EXPECT_LT(card, dim);
+    }
     w.advance(60);
     EXPECT_TRUE(d.press({20, 700}, kScreen));  // beside every close control: taken, nothing closes
     EXPECT_EQ(rules().panels().size(), 3u);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -155,6 +160,30 @@ TEST_F(PlatformTest, TextResourcesLoadByPathAndStayInsideTheirFolder) {
     EXPECT_EQ(resources().loadText("lists/none"), std::nullopt);
     EXPECT_EQ(resources().loadText("../build"), std::nullopt);
     EXPECT_EQ(resources().loadText("/etc/passwd"), std::nullopt);
+}
+
+TEST_F(PlatformTest, ATextThatIsNoRegularFileOrTooLargeIsOneLineAndNoText) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("longshot-texts-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.txt");
+    std::ofstream(dir / "large.txt") << std::string(kMaxTextResourceBytes + 1, 'x');
+    std::ofstream(dir / "fits.txt") << std::string(kMaxTextResourceBytes, 'x');
+    std::vector<std::string> lines;
+    w.rt().log().addSink([&](LogLevel, std::string_view t, bool) { lines.emplace_back(t); });
+    const Resources texts(w.rt(), dir);
+    EXPECT_EQ(texts.loadText("fifo"), std::nullopt);
+    EXPECT_EQ(texts.loadText("zero"), std::nullopt);
+    EXPECT_EQ(texts.loadText("large"), std::nullopt);
+    EXPECT_EQ(texts.loadText("fits").value_or("").size(), kMaxTextResourceBytes);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Text resource fifo.txt is a FIFO, not a regular file",
+                         "Text resource zero.txt is a character device, not a regular file",
+                         "Text resource large.txt is larger than 1 MiB, more than any packaged "
+                         "text needs"}));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

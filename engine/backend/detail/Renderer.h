@@ -34,6 +34,8 @@ class Renderer {
 
   private:
     Renderer() = default;
+    // The store's line when progress cannot be kept, shown once for a few seconds.
+    void drawStoreNotice(Runtime& runtime);
 
     std::unique_ptr<Shaders> shaders_;
     std::unique_ptr<Batch> batch_;
@@ -43,6 +45,8 @@ class Renderer {
     std::unique_ptr<RenderTarget> target_;
     std::string fontProblem_;
     bool fontProblemReported_ = false;
+    double storeNoticeSince_ = 0.0;
+    bool storeNoticeShown_ = false;
 };
 
 }  // namespace engine

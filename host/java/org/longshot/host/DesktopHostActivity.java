@@ -66,7 +66,7 @@ public class DesktopHostActivity extends HostMethods {
             default: result = "Reward"; break;
         }
         if (rewardDelayMillis <= 0) {
-            Player.sendMessage("AdEmpty", reply, result);
+            Player.sendMessage(REPLY_OBJECT, reply, result);
             return;
         }
         // A real host plays the video on its own threads and reports when it ends.
@@ -76,7 +76,7 @@ public class DesktopHostActivity extends HostMethods {
             } catch (InterruptedException e) {
                 return;
             }
-            Player.sendMessage("AdEmpty", reply, result);
+            Player.sendMessage(REPLY_OBJECT, reply, result);
         }, "rewarded video");
         video.setDaemon(true);
         video.start();
