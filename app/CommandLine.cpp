@@ -130,11 +130,11 @@ void playOptions(CLI::App& play, Options& o) {
         o.frames = number<long>("--frames", v);
         if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
     });
-    valued(play, "--seconds", "S", "end after S seconds of real (unscaled) time",
+    valued(play, "--seconds", "S", "end after S seconds of real (unscaled) time (a finite number, at most 86400)",
            [&o](const std::string& v) {
                o.seconds = inRange("--seconds", v, 0.0, kMaxSeconds, "from 0 to 86400 seconds");
            });
-    valued(play, "--dt", "D", "the headless frame step in seconds (default 1/120)",
+    valued(play, "--dt", "D", "the headless frame step in seconds (default 1/120, from 0.0001 to 1/3)",
            [&o](const std::string& v) {
                // Finer steps would take for ever to play a second; coarser ones skip through
                // what the physics must see.
@@ -150,7 +150,8 @@ void playOptions(CLI::App& play, Options& o) {
         [&o](const std::string& v) { o.input = v; });
     pathValued(play, "--trace", "FILE",
                "one JSON object a line for every observable event (scene, log, audio, host, "
-               "hostMessage, timeScale, active, store, spawn, destroy, end)",
+               "hostMessage, timeScale, active, store, spawn, destroy, end); a trace that cannot be "
+           "written whole fails the run",
                [&o](const std::string& v) { o.trace = v; });
     pathValued(play, "--data-dir", "DIR",
                "where prefs.json, the stored progress, lives (default $XDG_DATA_HOME/longshot)",
