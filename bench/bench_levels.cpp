@@ -193,7 +193,7 @@ void StartUpProcess(benchmark::State& state) {
 }
 BENCHMARK(StartUpProcess)->Iterations(20)->Apply(bench::fiveRuns)->Unit(benchmark::kMillisecond);
 
-const char* const kFloorProgram = LONGSHOT_SOURCE_DIR "/build/bench/bench_floor";
+const char* const kFloorProgram = LONGSHOT_SOURCE_DIR "/build/bench/floor_program";
 const std::filesystem::path kFloorScene = "scenes/level26.json";
 
 // Instructions of the game and of its floor beside the times, once a program (callgrind is
@@ -217,7 +217,7 @@ void StartUpAgainstFloor(benchmark::State& state) {
     double gameS = 0.0, floorS = 0.0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        if (!runQuietly(floor)) state.SkipWithError("bench_floor failed");
+        if (!runQuietly(floor)) state.SkipWithError("floor_program failed");
         floorS += since(t0);
         t0 = Clock::now();
         if (!runQuietly(game)) state.SkipWithError("longshot play failed");

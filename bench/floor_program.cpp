@@ -42,12 +42,12 @@ void useTheGamesLibraries() {
 int main(int argc, char** argv) {
     if (argc == 0) useTheGamesLibraries();
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: bench_floor CONTENT [SCENE]\n");
+        std::fprintf(stderr, "usage: floor_program CONTENT [SCENE]\n");
         return 2;
     }
     const int scenes = bench::readBuildList(argv[1]);
     if (scenes < 0) {
-        std::fprintf(stderr, "bench_floor: %s/build.json: not a build list\n", argv[1]);
+        std::fprintf(stderr, "floor_program: %s/build.json: not a build list\n", argv[1]);
         return 1;
     }
     const int files = argc == 3 ? bench::parseSceneFiles(argv[1], argv[2]) : 0;
