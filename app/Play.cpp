@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -61,6 +62,18 @@ std::string boundReached(engine::Runtime& rt, const Options& o, long frame) {
     if (o.frames && frame >= *o.frames) return "frames";
     if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
     return {};
+}
+
+/// The file frame `frame` (counted from 1) of a screenshot series is written to; empty when
+/// the frame is not one of the series.
+std::filesystem::path seriesFile(const Options& o, long frame) {
+    if (!o.screenshot || !o.screenshotFrom || frame < *o.screenshotFrom ||
+        (frame - *o.screenshotFrom) % o.screenshotStep != 0)
+        return {};
+    char number[24];
+    std::snprintf(number, sizeof number, "-%05ld", frame);
+    const std::filesystem::path& last = *o.screenshot;
+    return last.parent_path() / (last.stem().string() + number + last.extension().string());
 }
 
 /// This program as a command to paste: its absolute path, quoted when it needs it.
@@ -258,19 +271,30 @@ bool PlayRun::step(std::optional<double> dt, bool draw) {
             last_ = now;
         }
         rt.frame(frameDt);
-        if (draw && !rt.quitRequested()) backend_->draw();
-        if (draw && !screenshot && !rt.quitRequested()) {
-            backend_->present();
-            if (paced) backend_->waitForNextFrame();
-        } else if (draw && !rt.quitRequested()) {
-            // Nothing presents these frames: without a wait the driver queues every one of
-            // them, and memory grows with each frame drawn.
-            backend_->finish();
-        }
+        if (!rt.quitRequested()) showFrame(draw, paced);
     }
     ++frame_;
     if (rt.quitRequested()) reason_ = "quit";
     return reason_.empty();
+}
+
+void PlayRun::showFrame(bool draw, bool paced) {
+    if (!options_.screenshot) {
+        if (!draw) return;
+        backend_->draw();
+        backend_->present();
+        if (paced) backend_->waitForNextFrame();
+        return;
+    }
+    // A screenshot's frames are drawn only when written: each of a series, and the last.
+    const std::filesystem::path series = seriesFile(options_, frame_ + 1);
+    if (!series.empty() || (options_.frames && frame_ + 1 == *options_.frames)) backend_->draw();
+    if (!series.empty())
+        if (std::string error; !backend_->saveScreenshot(series, error))
+            std::cerr << "longshot play: " << error << '\n';
+    // Nothing presents these frames: without a wait the driver queues every one of them, and
+    // memory grows with each frame drawn.
+    backend_->finish();
 }
 
 int PlayRun::finish() {

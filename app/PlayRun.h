@@ -38,6 +38,9 @@ class PlayRun {
 
   private:
     PlayRun();
+    /// Draws and shows the frame just played, as the run asks (`draw`: the step's wish, `paced`:
+    /// real-time frames).
+    void showFrame(bool draw, bool paced);
 
     Options options_;
     std::unique_ptr<engine::Backend> backend_;

@@ -55,6 +55,7 @@ class SceneRenderer {
     Atmosphere atmosphere_;
     std::array<GpuMesh, 6> meshes_;
     gl::VertexArray empty_;  // the sky needs no vertex data but core profile needs a VAO
+    gl::Texture softDot_;    // round particles and streaks
 };
 
 }  // namespace engine
