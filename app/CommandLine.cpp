@@ -173,8 +173,23 @@ void playOptions(CLI::App& play, Options& o) {
     pathValued(
         play, "--screenshot", "FILE",
         "with --frames N: draw the N frames offscreen (at the fixed --dt step, so the picture "
-        "does not depend on the machine) and write the last one as PNG",
+        "does not depend on the machine) and write the last one as PNG (BMP when FILE ends in "
+        ".bmp)",
         [&o](const std::string& v) { o.screenshot = v; });
+    valued(play, "--screenshot-from", "F",
+           "with --screenshot FILE: also write frame F and every K-th frame after it (K from "
+           "--screenshot-step), as FILE with the frame number before its extension "
+           "(shot-00412.png)",
+           [&o](const std::string& v) {
+               o.screenshotFrom = number<long>("--screenshot-from", v);
+               if (*o.screenshotFrom < 1) throw UsageError{"--screenshot-from counts from 1"};
+           });
+    valued(play, "--screenshot-step", "K",
+           "with --screenshot-from: write every K-th frame (default 1)",
+           [&o](const std::string& v) {
+               o.screenshotStep = number<long>("--screenshot-step", v);
+               if (o.screenshotStep < 1) throw UsageError{"--screenshot-step must be 1 or more"};
+           });
     hostOptions(play, o);
     contentOption(play, o);
 }
@@ -312,6 +327,8 @@ Options parseCommandLine(const std::vector<std::string>& args,
         throw UsageError{"--screenshot draws the frames; it cannot go with --headless"};
     if (o.screenshot && !o.frames)
         throw UsageError{"--screenshot needs --frames N (the frame that is written)"};
+    if (o.screenshotFrom && !o.screenshot)
+        throw UsageError{"--screenshot-from writes a series beside --screenshot FILE: give it"};
     return o;
 }
 
