@@ -99,15 +99,18 @@ class FrameQueries {
 };
 
 /// The least a frame of `fragments` shaded fragments could cost this GL: full-screen quads, as
-/// many as the fragments fill (the last one cut short by the scissor), depth test off, with a
-/// shader that writes one colour. Drawn in the level's window, after the level's frame.
+/// many as the fragments fill (the last one cut short by the scissor), each nearer than the last
+/// so that every fragment passes the depth test and is shaded, with a shader that writes one
+/// colour. The depth test also keeps llvmpipe from dropping a tile's earlier draws when an opaque
+/// one covers it whole, which would shade only the last quad. Drawn in the level's window.
 class TrivialFrame {
   public:
     TrivialFrame() {
         const char* vs =
             "#version 330 core\n"
+            "uniform float z;\n"
             "const vec2 p[3] = vec2[](vec2(-1,-1), vec2(3,-1), vec2(-1,3));\n"
-            "void main() { gl_Position = vec4(p[gl_VertexID], 0, 1); }\n";
+            "void main() { gl_Position = vec4(p[gl_VertexID], z, 1); }\n";
         const char* fs =
             "#version 330 core\nout vec4 c;\n"
             "void main() { c = vec4(0.5, 0.4, 0.3, 1.0); }\n";
@@ -120,6 +123,7 @@ class TrivialFrame {
             glDeleteShader(shader);
         }
         glLinkProgram(program_);
+        depth_ = glGetUniformLocation(program_, "z");
         glGenVertexArrays(1, &vao_);
     }
     ~TrivialFrame() {
@@ -130,7 +134,9 @@ class TrivialFrame {
     void draw(double fragments) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, kWidth, kHeight);
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         glClearColor(0.f, 0.f, 0.f, 1.f);
@@ -138,7 +144,9 @@ class TrivialFrame {
         glUseProgram(program_);
         glBindVertexArray(vao_);
         const double screen = double(kWidth) * kHeight;
-        for (double left = fragments; left > 0.0; left -= screen) {
+        float z = 0.9f;
+        for (double left = fragments; left > 0.0; left -= screen, z -= 0.1f) {
+            glUniform1f(depth_, z);
             const bool part = left < screen;
             if (part) {
                 glEnable(GL_SCISSOR_TEST);
@@ -154,6 +162,7 @@ class TrivialFrame {
   private:
     static constexpr int kWidth = 1280, kHeight = 720;
     GLuint program_ = 0, vao_ = 0;
+    GLint depth_ = -1;
 };
 
 /// A level after its briefing was tapped away, drawn by a hidden window of the bench's own.
@@ -251,6 +260,10 @@ void floorBeside(benchmark::State& state, Level& level, int index, bool scoped, 
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    GLint depthFunc = GL_LESS;
+    GLboolean depthMask = GL_TRUE;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
     const GLenum caps[] = {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_SCISSOR_TEST};
     bool enabled[4];
     for (int i = 0; i < 4; ++i) enabled[i] = glIsEnabled(caps[i]);
@@ -267,13 +280,22 @@ void floorBeside(benchmark::State& state, Level& level, int index, bool scoped, 
 
     for (int i = 0; i < 4; ++i) (enabled[i] ? glEnable : glDisable)(caps[i]);
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glDepthFunc(GLenum(depthFunc));
+    glDepthMask(depthMask);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
     glBindVertexArray(GLuint(vao));
     glUseProgram(GLuint(program));
 
+    // What the GL says it shaded of the floor: every fragment asked for, none dropped.
+    double triangles = 0.0, ran = 0.0, passed = 0.0;
+    level.queries->begin();
+    trivial.draw(shaded);
+    level.queries->end(triangles, ran, passed);
+
     const double floor = percentile(ms, 0.5);
     state.counters["floor_fragments"] = shaded;
+    state.counters["floor_fragments_shaded"] = ran;
     state.counters["floor_min_ms"] = percentile(ms, 0.0);
     state.counters["floor_median_ms"] = floor;
     state.counters["floor_max_ms"] = percentile(ms, 1.0);
