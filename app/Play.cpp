@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -65,9 +66,21 @@ std::string headlessLoop(engine::Runtime& rt, const Options& o) {
     }
 }
 
+/// The file frame `frame` (counted from 1) of a screenshot series is written to; empty when
+/// the frame is not one of the series.
+std::filesystem::path seriesFile(const Options& o, long frame) {
+    if (!o.screenshot || !o.screenshotFrom || frame < *o.screenshotFrom ||
+        (frame - *o.screenshotFrom) % o.screenshotStep != 0)
+        return {};
+    char number[24];
+    std::snprintf(number, sizeof number, "-%05ld", frame);
+    const std::filesystem::path& last = *o.screenshot;
+    return last.parent_path() / (last.stem().string() + number + last.extension().string());
+}
+
 /// Frames in the window until a bound is reached or the window closes; returns why it ended.
 /// Frames last real time, except for a screenshot, whose frames take the fixed step so that
-/// the picture does not depend on the machine's speed.
+/// the picture does not depend on the machine's speed, and are drawn only when written.
 std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Options& o) {
     const bool screenshot = o.screenshot.has_value();
     double last = backend.seconds();
@@ -83,7 +96,12 @@ std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Opti
         }
         rt.frame(dt);
         if (rt.quitRequested()) return "quit";
-        backend.draw();
+        const std::filesystem::path series = seriesFile(o, frame + 1);
+        if (!screenshot || !series.empty() || (o.frames && frame + 1 == *o.frames)) backend.draw();
+        if (!series.empty()) {
+            if (std::string error; !backend.saveScreenshot(series, error))
+                std::cerr << "longshot play: " << error << '\n';
+        }
         if (!screenshot) {
             backend.present();
             backend.waitForNextFrame();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "engine/navigation/NavMesh.h"
 #include "engine/math/NumberText.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {
