@@ -9,6 +9,7 @@
 #include "app/ContentStamp.h"
 #include "app/HostSetup.h"
 #include "app/OptionChecks.h"
+#include "app/PlayRun.h"
 #include "app/Setup.h"
 #include "engine/backend/module/BackendModule.h"
 #include "engine/content/Content.h"
@@ -56,14 +57,11 @@ bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile,
     return true;
 }
 
-/// Frames of the fixed step until a bound is reached; returns why it ended.
-std::string headlessLoop(engine::Runtime& rt, const Options& o) {
-    for (long frame = 0;; ++frame) {
-        if (o.frames && frame >= *o.frames) return "frames";
-        if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
-        rt.frame(o.dt);
-        if (rt.quitRequested()) return "quit";
-    }
+/// Frame `frame` of `o`'s run would pass a bound: names it, else empty.
+std::string boundReached(engine::Runtime& rt, const Options& o, long frame) {
+    if (o.frames && frame >= *o.frames) return "frames";
+    if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
+    return {};
 }
 
 /// The file frame `frame` (counted from 1) of a screenshot series is written to; empty when
@@ -76,41 +74,6 @@ std::filesystem::path seriesFile(const Options& o, long frame) {
     std::snprintf(number, sizeof number, "-%05ld", frame);
     const std::filesystem::path& last = *o.screenshot;
     return last.parent_path() / (last.stem().string() + number + last.extension().string());
-}
-
-/// Frames in the window until a bound is reached or the window closes; returns why it ended.
-/// Frames last real time, except for a screenshot, whose frames take the fixed step so that
-/// the picture does not depend on the machine's speed, and are drawn only when written.
-std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Options& o) {
-    const bool screenshot = o.screenshot.has_value();
-    double last = backend.seconds();
-    for (long frame = 0;; ++frame) {
-        if (o.frames && frame >= *o.frames) return "frames";
-        if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
-        if (!backend.pollEvents()) return "quit";
-        double dt = o.dt;
-        if (!screenshot) {
-            const double now = backend.seconds();
-            if (frame > 0) dt = now - last;
-            last = now;
-        }
-        rt.frame(dt);
-        if (rt.quitRequested()) return "quit";
-        const std::filesystem::path series = seriesFile(o, frame + 1);
-        if (!screenshot || !series.empty() || (o.frames && frame + 1 == *o.frames)) backend.draw();
-        if (!series.empty()) {
-            if (std::string error; !backend.saveScreenshot(series, error))
-                std::cerr << "longshot play: " << error << '\n';
-        }
-        if (!screenshot) {
-            backend.present();
-            backend.waitForNextFrame();
-        } else {
-            // Nothing presents these frames: without a wait the driver queues every one of
-            // them, and memory grows with each frame drawn.
-            backend.finish();
-        }
-    }
 }
 
 /// This program as a command to paste: its absolute path, quoted when it needs it.
@@ -252,36 +215,106 @@ bool loadFirstScene(engine::Runtime& rt, const Options& o, std::optional<int> in
 
 }  // namespace
 
-int play(const Options& options) {
-    Options o = options;
-    std::unique_ptr<engine::Backend> backend;
-    if (!o.headless && !openWindow(o, backend)) return 1;
+PlayRun::PlayRun() = default;
+PlayRun::~PlayRun() = default;
+
+std::unique_ptr<PlayRun> PlayRun::start(const Options& options, bool checkContent, int& exitCode) {
+    std::unique_ptr<PlayRun> run(new PlayRun());
+    run->options_ = options;
+    Options& o = run->options_;
+    exitCode = 1;
+    if (!o.headless && !openWindow(o, run->backend_)) return nullptr;
     std::optional<int> index;
     std::filesystem::path sceneFile;
-    if (!findScene(o, index, sceneFile)) return 2;
-    std::vector<std::string> sceneNames;
-    if (!contentIsValid(o, sceneFile, sceneNames)) return 1;
-
-    engine::Runtime rt;
-    std::ofstream traceFile;
-    if (const int failed = setUpRuntime(rt, o, backend != nullptr, traceFile, sceneNames))
-        return failed;
-    if (!loadFirstScene(rt, o, index, sceneFile)) return 1;
-
-    std::string reason;
-    if (backend) {
-        backend->attach(rt);
-        reason = windowLoop(rt, *backend, o);
-        std::string error;
-        if (o.screenshot && !backend->saveScreenshot(*o.screenshot, error)) {
-            std::cerr << "longshot play: " << error << '\n';
-            return 1;
-        }
-    } else {
-        reason = headlessLoop(rt, o);
+    if (!findScene(o, index, sceneFile)) {
+        exitCode = 2;
+        return nullptr;
     }
-    if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason}});
-    return traceWasWritten(o, traceFile) ? 0 : 1;
+    std::vector<std::string> sceneNames;
+    if (checkContent && !contentIsValid(o, sceneFile, sceneNames)) return nullptr;
+    run->runtime_ = std::make_unique<engine::Runtime>();
+    engine::Runtime& rt = *run->runtime_;
+    if (const int failed =
+            setUpRuntime(rt, o, run->backend_ != nullptr, run->traceFile_, sceneNames)) {
+        exitCode = failed;
+        return nullptr;
+    }
+    if (!loadFirstScene(rt, o, index, sceneFile)) return nullptr;
+    if (run->backend_) {
+        run->backend_->attach(rt);
+        run->last_ = run->backend_->seconds();
+    }
+    exitCode = 0;
+    return run;
+}
+
+bool PlayRun::step(std::optional<double> dt, bool draw) {
+    if (!reason_.empty()) return false;
+    engine::Runtime& rt = *runtime_;
+    reason_ = boundReached(rt, options_, frame_);
+    if (!reason_.empty()) return false;
+    if (!backend_) {
+        rt.frame(dt.value_or(options_.dt));
+    } else {
+        if (!backend_->pollEvents()) {
+            reason_ = "quit";
+            return false;
+        }
+        // Frames last real time, except for a screenshot, whose frames take the fixed step so
+        // that the picture does not depend on the machine's speed, and for a step given.
+        const bool screenshot = options_.screenshot.has_value();
+        const bool paced = !screenshot && !dt;
+        double frameDt = dt.value_or(options_.dt);
+        if (paced) {
+            const double now = backend_->seconds();
+            if (frame_ > 0) frameDt = now - last_;
+            last_ = now;
+        }
+        rt.frame(frameDt);
+        if (!rt.quitRequested()) showFrame(draw, paced);
+    }
+    ++frame_;
+    if (rt.quitRequested()) reason_ = "quit";
+    return reason_.empty();
+}
+
+void PlayRun::showFrame(bool draw, bool paced) {
+    if (!options_.screenshot) {
+        if (!draw) return;
+        backend_->draw();
+        backend_->present();
+        if (paced) backend_->waitForNextFrame();
+        return;
+    }
+    // A screenshot's frames are drawn only when written: each of a series, and the last.
+    const std::filesystem::path series = seriesFile(options_, frame_ + 1);
+    if (!series.empty() || (options_.frames && frame_ + 1 == *options_.frames)) backend_->draw();
+    if (!series.empty())
+        if (std::string error; !backend_->saveScreenshot(series, error))
+            std::cerr << "longshot play: " << error << '\n';
+    // Nothing presents these frames: without a wait the driver queues every one of them, and
+    // memory grows with each frame drawn.
+    backend_->finish();
+}
+
+int PlayRun::finish() {
+    engine::Runtime& rt = *runtime_;
+    std::string error;
+    if (backend_ && options_.screenshot && !backend_->saveScreenshot(*options_.screenshot, error)) {
+        std::cerr << "longshot play: " << error << '\n';
+        return 1;
+    }
+    if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason_}});
+    return traceWasWritten(options_, traceFile_) ? 0 : 1;
+}
+
+int play(const Options& options) {
+    int exitCode = 0;
+    std::unique_ptr<PlayRun> run = PlayRun::start(options, true, exitCode);
+    if (!run) return exitCode;
+    while (run->step()) {
+    }
+    return run->finish();
 }
 
 }  // namespace app
