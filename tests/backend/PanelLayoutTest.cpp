@@ -227,10 +227,23 @@ std::vector<Pause> pauses(Runtime& rt) {
     return out;
 }
 
-/// The ad facade's dialogs, which come up over the pause overlay.
-bool isFacadeDialog(const GameObject* panel) {
+/// Whether `panel` comes up over the pause overlay: one of the ad facade's dialogs, or a panel
+/// that a button of the overlay opens.
+bool opensOver(const GameObject* panel, const GameObject* overlay) {
     for (const GameObject* o = panel; o; o = o->parent())
         if (o->compareTag("CustomCanvas")) return true;
+    std::vector<const GameObject*> stack{overlay};
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        if (const Button* b = o->getComponent<Button>())
+            for (const AuthoredCall& call : b->onClick.authored)
+                if (const Component* target = call.target.get();
+                    target && within(panel, &target->gameObject()))
+                    return true;
+        for (const Transform* child : o->transform().children())
+            stack.push_back(&child->gameObject());
+    }
     return false;
 }
 
@@ -242,11 +255,11 @@ int drawnAt(const Screen& screen, const GameObject* root) {
 }
 
 /// The pause overlay opened over `panel`, where the player can reach the pause button: drawn
-/// whole above it; and a facade dialog over the overlay.
+/// whole above it; and a facade dialog, or a panel the overlay opens, drawn over the overlay.
 void checkPauseOver(Runtime& rt, Font& font, Vec2 size, const std::string& name, const Pause& pause,
                     GameObject& panel, std::vector<std::string>& faults) {
     if (within(&panel, pause.overlay) || within(pause.overlay, &panel)) return;
-    const bool dialog = isFacadeDialog(&panel);
+    const bool dialog = opensOver(&panel, pause.overlay);
     if (!dialog) {
         const Shown shown(panel);
         const Vec2 at = eventSystem().screenRect(*pause.button).center();
@@ -257,8 +270,9 @@ void checkPauseOver(Runtime& rt, Font& font, Vec2 size, const std::string& name,
 
     const Screen both(rt, font, size);
     const std::string where = name + pause.overlay->path() + " over " + panel.path() + ": ";
-    if (!dialog && drawnAt(both, &panel) > drawnAt(both, pause.overlay))
-        faults.push_back(where + "the panel is drawn over the overlay");
+    if ((drawnAt(both, &panel) > drawnAt(both, pause.overlay)) != dialog)
+        faults.push_back(where + (dialog ? "the panel is drawn under the overlay it opens over"
+                                         : "the panel is drawn over the overlay"));
     checkScreen(
         both, size, where,
         [&](const GameObject* o) { return within(o, &panel) || within(o, pause.overlay); }, faults);
