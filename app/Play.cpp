@@ -1,11 +1,14 @@
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/Commands.h"
 #include "app/ContentStamp.h"
 #include "app/HostSetup.h"
 #include "app/OptionChecks.h"
+#include "app/SceneWatch.h"
 #include "app/Setup.h"
 #include "engine/backend/module/BackendModule.h"
 #include "engine/content/Content.h"
@@ -47,12 +50,18 @@ bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile) {
     return true;
 }
 
-/// Frames of the fixed step until a bound is reached; returns why it ended.
-std::string headlessLoop(engine::Runtime& rt, const Options& o) {
+/// Frames of the fixed step until a bound is reached; returns why it ended. A watched run
+/// keeps its frames to real time, so that saves land while it plays.
+std::string headlessLoop(engine::Runtime& rt, const Options& o, SceneWatch* watch) {
+    const auto start = std::chrono::steady_clock::now();
     for (long frame = 0;; ++frame) {
         if (o.frames && frame >= *o.frames) return "frames";
         if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
+        if (watch)
+            std::this_thread::sleep_until(start +
+                                          std::chrono::duration<double>(double(frame) * o.dt));
         rt.frame(o.dt);
+        if (watch) watch->afterFrame();
         if (rt.quitRequested()) return "quit";
     }
 }
@@ -60,7 +69,8 @@ std::string headlessLoop(engine::Runtime& rt, const Options& o) {
 /// Frames in the window until a bound is reached or the window closes; returns why it ended.
 /// Frames last real time, except for a screenshot, whose frames take the fixed step so that
 /// the picture does not depend on the machine's speed.
-std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Options& o) {
+std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Options& o,
+                       SceneWatch* watch) {
     const bool screenshot = o.screenshot.has_value();
     double last = backend.seconds();
     for (long frame = 0;; ++frame) {
@@ -74,7 +84,9 @@ std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Opti
             last = now;
         }
         rt.frame(dt);
+        if (watch) watch->afterFrame();
         if (rt.quitRequested()) return "quit";
+        if (watch) backend.setOverlay(watch->overlay(backend.screenPixels()));
         backend.draw();
         if (!screenshot) {
             backend.present();
@@ -190,19 +202,27 @@ int play(const Options& options) {
     engine::Runtime rt;
     std::ofstream traceFile;
     if (const int failed = setUpRuntime(rt, o, backend != nullptr, traceFile)) return failed;
+    std::unique_ptr<SceneWatch> watch;
+    if (o.watch) {
+        watch = std::make_unique<SceneWatch>(rt, o.content, sceneFile);
+        if (!watch->error().empty()) {
+            std::cerr << "longshot play: --watch: " << watch->error() << '\n';
+            return 1;
+        }
+    }
     if (!loadFirstScene(rt, o, index, sceneFile)) return 1;
 
     std::string reason;
     if (backend) {
         backend->attach(rt);
-        reason = windowLoop(rt, *backend, o);
+        reason = windowLoop(rt, *backend, o, watch.get());
         std::string error;
         if (o.screenshot && !backend->saveScreenshot(*o.screenshot, error)) {
             std::cerr << "longshot play: " << error << '\n';
             return 1;
         }
     } else {
-        reason = headlessLoop(rt, o);
+        reason = headlessLoop(rt, o, watch.get());
     }
     if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason}});
     return 0;

@@ -43,6 +43,7 @@ void Renderer::draw(Runtime& runtime) {
     // The desktop host's panels lie over the game, as a device's advertisements do.
     if (const DesktopHost* host = runtime.service<DesktopHost>())
         ui_->drawOverlay(host->overlay(Vec2(target_->size())), target_->size());
+    ui_->drawOverlay(overlay_, target_->size());
     for (const std::string& problem : textures_->takeProblems()) runtime.log().warning(problem);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -21,8 +21,10 @@ std::optional<std::string> Resources::loadText(const std::string& path) const {
         runtime_.log().warning("Text resource refused (outside the resource folder): " + path);
         return std::nullopt;
     }
-    std::ifstream in(folder_ / (path + ".txt"), std::ios::binary);
+    const std::filesystem::path file = folder_ / (path + ".txt");
+    std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
+    read_.insert(file.lexically_normal());
     std::stringstream text;
     text << in.rdbuf();
     std::string s = text.str();

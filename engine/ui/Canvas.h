@@ -20,7 +20,7 @@ class Canvas : public Component {
     /// The authored fields (and their content checks) of this type.
     static void describe(Schema<Canvas>& s) {
         s.field("referenceResolution", &Canvas::referenceResolution);
-        s.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        s.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).range(0, 1);
         s.field("sortOrder", &Canvas::sortOrder);
         s.disallowMultiple();
         s.check([](const Canvas& c, std::vector<std::string>& problems) {

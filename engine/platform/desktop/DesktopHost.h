@@ -6,6 +6,7 @@
 
 #include "engine/core/Service.h"
 #include "engine/platform/JavaBridge.h"
+#include "engine/ui/OverlayShape.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -50,15 +51,6 @@ struct HostPanel {
     std::string detail;
     double shownAt = 0.0;
     double endsAt = 0.0;  // a video's end, a notice's or an unattended panel's; 0: never
-};
-
-/// A shape of the overlay as it is drawn, in screen pixels (origin bottom left).
-struct OverlayShape {
-    Rect rect;
-    Vec4 color{0.f};
-    std::string text;  // drawn centred in `rect` when not empty
-    float textSize = 0.f;
-    Vec4 textColor{1.f};
 };
 
 /// One call that reached the desktop host.
