@@ -34,9 +34,13 @@ std::vector<engine::OverlayShape> watchOverlay(const std::vector<std::string>& p
     for (std::size_t i = 0; i < shown; ++i) text += (i ? "\n" : "") + problems[i];
     if (problems.size() > shown)
         text += "\n… and " + std::to_string(problems.size() - shown) + " more";
-    // Long lines break in two, so the panel has room for twice as many.
+    // Room for each line as the text breaks it: about half the text size a letter.
     const float lineHeight = size * 1.35f;
-    const float height = lineHeight * (2.f * float(shown + (problems.size() > shown)) + 2.f);
+    const float perRow = std::max(1.f, (screen.x - 3.2f * margin) / (size * 0.9f * 0.55f));
+    float rows = 0;
+    for (std::size_t i = 0; i < shown; ++i) rows += std::ceil(float(problems[i].size()) / perRow);
+    if (problems.size() > shown) ++rows;
+    const float height = lineHeight * (rows * 0.9f + 2.2f) + margin * 1.2f;
     const Rect panel{{margin, screen.y - margin - height}, {screen.x - margin, screen.y - margin}};
     const std::string title = "Not reloaded: " + std::to_string(problems.size()) +
                               (problems.size() == 1 ? " problem" : " problems") +

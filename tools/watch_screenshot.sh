@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's picture of a watched run showing a save's problems, made with the screenshot mode
-# in a virtual display: level 2 plays from a copy of the content, and a save with two mistakes
-# lands while it runs.
+# in a virtual display: level 2 plays from a copy of the content (its briefing and chest offer
+# closed), and a save with two mistakes lands while it runs.
 #   tools/watch_screenshot.sh [OUT_DIR]      (default docs/screenshots; builds first when needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ mkdir -p "$out"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 cp -r content "$tmp/content"
-printf '0.1 press 900 200\n0.15 release\n' >"$tmp/tap.input"
+printf '0.1 press 900 200\n0.15 release\n1.7 click AdModule/ChestPanel_H/CloseButton\n' >"$tmp/tap.input"
 
 # The frames are drawn at the fixed step as fast as the machine draws them: enough of them that
 # the save comes while they are drawn, and the last ones show its problems.
