@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +13,7 @@
 #include "engine/content/Content.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/Game.h"
-#include "game/flow/Progression.h"
+#include "game/campaign/Progression.h"
 #include "game/flow/bulletcounter.h"
 
 namespace app {
@@ -127,7 +126,7 @@ int bot(const Options& o) {
             std::snprintf(name, sizeof name, "level%02d.input", index);
             runs.push_back({seed, index, o.aim ? "" : o.scripts / name});
         }
-    const int jobs = o.jobs.value_or(int(std::max(1u, std::thread::hardware_concurrency())));
+    const int jobs = o.jobs.value_or(usableCpus());
     int won = 0;
     int wonThisSeed = 0;
     nlohmann::json reports = nlohmann::json::array();

@@ -1,15 +1,18 @@
 #include "app/ForkedRuns.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace app {
@@ -66,6 +69,13 @@ RunResult reap(Child& c) {
 }
 
 }  // namespace
+
+int usableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 void runForked(int count, int jobs, const std::function<std::string(int)>& run,
                const std::function<void(int, const RunResult&)>& done) {

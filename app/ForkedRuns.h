@@ -13,6 +13,10 @@ struct RunResult {
     std::string text;  // the run's answer when `ok`, else how its process ended
 };
 
+/// How many processes can run at once: the CPUs this process may run on (its affinity mask, as
+/// `taskset` sets it), at least 1.
+int usableCpus();
+
 /// Runs `run(0)` … `run(count - 1)`, up to `jobs` at once, each in a process forked from this
 /// one, and hands `done` every result in the order of the runs, each as soon as it and all
 /// before it are in. With `jobs` 1 the runs take place in this process, one after another.

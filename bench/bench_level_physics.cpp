@@ -120,7 +120,9 @@ void PhysicsStepInLevel(benchmark::State& state) {
         state.ResumeTiming();
     }
     totals.report(state, "steps");
-    if (totals.bullet > 0.0) state.counters["ratio_to_plain"] = totals.ours / totals.bullet;
+    // Our whole step over the share of it spent in Bullet's own step (in our world, not a plain
+    // one).
+    if (totals.bullet > 0.0) state.counters["ratio_to_bullet_step"] = totals.ours / totals.bullet;
 }
 BENCHMARK(PhysicsStepInLevel)
     ->Arg(26)

@@ -1,5 +1,5 @@
-// Cost of a fixed step of a level-sized world (against plain Bullet), of sphere and ray queries
-// and of building a level's navigation mesh.
+// Cost of a fixed step of a level-sized world (against plain Bullet) and of sphere and ray
+// queries.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -11,7 +11,6 @@
 #include "engine/Engine.h"
 #include "engine/content/Schema.h"
 #include "engine/core/Runtime.h"
-#include "engine/navigation/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -284,48 +283,5 @@ void Raycast50UnitsAmong1000Colliders(benchmark::State& state) {
     }
 }
 BENCHMARK(Raycast50UnitsAmong1000Colliders)->Unit(benchmark::kMicrosecond);
-
-// A 100 × 100 floor with 50 boxes standing on it; gives the first box.
-Transform& obstacleLevel(Runtime& rt) {
-    GameObject& floor = rt.createObject("Floor");
-    floor.transform().setPosition({0.f, -0.5f, 0.f});
-    floor.addComponent<BoxCollider>().setSize({100.f, 1.f, 100.f});
-    Transform* first = nullptr;
-    for (int i = 0; i < 50; ++i) {
-        GameObject& o = rt.createObject("Obstacle");
-        o.transform().setPosition(
-            {-45.f + 10.f * float(i % 10) + float(i % 3), 1.f, -40.f + 20.f * float(i / 10)});
-        o.transform().setEulerAngles({0.f, 17.f * float(i), 0.f});
-        o.addComponent<BoxCollider>().setSize({2.f + float(i % 4), 2.f, 1.f + float(i % 3)});
-        if (!first) first = &o.transform();
-    }
-    return *first;
-}
-
-void NavMeshOf100x100LevelWith50Obstacles(benchmark::State& state) {
-    Runtime rt;
-    installEngine(rt, LONGSHOT_SOURCE_DIR "/tests/fixtures");
-    obstacleLevel(rt);
-    NavMesh& mesh = *rt.service<NavMesh>();
-    for (auto _ : state) benchmark::DoNotOptimize(mesh.build());
-    state.counters["polygons"] = mesh.polygonCount();
-}
-BENCHMARK(NavMeshOf100x100LevelWith50Obstacles)->Unit(benchmark::kMillisecond);
-
-// The same level with one obstacle nudged before each build: no build finds its mesh kept, so
-// each one runs Recast and Detour.
-void NavMeshOf100x100LevelWith50ObstaclesRebuilt(benchmark::State& state) {
-    Runtime rt;
-    installEngine(rt, LONGSHOT_SOURCE_DIR "/tests/fixtures");
-    Transform* nudged = &obstacleLevel(rt);
-    NavMesh& mesh = *rt.service<NavMesh>();
-    int n = 0;
-    for (auto _ : state) {
-        nudged->setPosition({-45.f + 0.001f * float(n++ % 64), 1.f, -40.f});
-        benchmark::DoNotOptimize(mesh.build());
-    }
-    state.counters["polygons"] = mesh.polygonCount();
-}
-BENCHMARK(NavMeshOf100x100LevelWith50ObstaclesRebuilt)->Unit(benchmark::kMillisecond);
 
 }  // namespace

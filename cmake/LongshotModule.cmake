@@ -22,6 +22,8 @@ function(longshot_module target)
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/detail ${priv}/${rel}/detail SYMBOLIC)
   endif()
   set_property(TARGET ${target} PROPERTY LONGSHOT_PRIVATE_INCLUDE ${priv})
+  set_property(TARGET ${target} PROPERTY LONGSHOT_MODULE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY LONGSHOT_MODULES ${target})
   target_include_directories(${target} PUBLIC ${pub} PRIVATE ${priv})
 endfunction()
 

@@ -1,19 +1,19 @@
 #include "game/Game.h"
 
 #include "engine/core/Runtime.h"
+#include "game/campaign/Module.h"
 #include "game/flow/Module.h"
 #include "game/monetisation/Module.h"
-#include "game/monetisation/Panels.h"
 #include "game/monetisation/admodule/Module.h"
 #include "game/rifle/Module.h"
 #include "game/targets/Module.h"
 
 void installGame(engine::Runtime& runtime) {
+    registerCampaignComponents(runtime.registry());
     registerFlowComponents(runtime.registry());
     registerRifleComponents(runtime.registry());
     registerTargetComponents(runtime.registry());
     registerMonetisationComponents(runtime.registry());
-    registerPanelComponents(runtime.registry());
     registerAdModuleComponents(runtime.registry());
     configureAimingInput(runtime);
 }
@@ -23,6 +23,5 @@ void resetGameState() {
     resetRifleState();
     resetTargetState();
     resetMonetisationState();
-    resetPanelState();
     resetAdModuleState();
 }

@@ -1,6 +1,6 @@
 #include "engine/core/Runtime.h"
 
-#include <cassert>
+#include <stdexcept>
 
 namespace engine {
 
@@ -15,7 +15,8 @@ void Runtime::walk(std::vector<Component*>& list, F&& call) {
 }
 
 void Runtime::frame(double realDt) {
-    assert(!inFrame_ && "frame() called from inside a frame");
+    // Always on: a frame run from inside one would walk the lists the outer frame is walking.
+    if (inFrame_) throw std::logic_error("frame() called from inside a frame");
     inFrame_ = true;
     struct EndOfFrame {
         bool& inFrame;

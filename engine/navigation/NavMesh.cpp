@@ -27,6 +27,11 @@ constexpr int kMaxCorners = 64;
 constexpr float kPlaceExtents[3] = {2.f, 4.f, 2.f};
 // DetourCrowd slows down towards the goal without ever quite reaching it: this near counts.
 constexpr float kArrived = 0.02f;
+// Avoidance costs each agent a share of its neighbours, and a busy crowd gives it many: past
+// this many agents each one samples fewer velocities. A level's handful keeps the full search.
+constexpr int kBusyCrowd = 32;
+constexpr unsigned char kFullAvoidance = 3;
+constexpr unsigned char kBusyAvoidance = 4;
 
 const float* ptr(const Vec3& v) {
     return &v.x;
@@ -42,7 +47,7 @@ dtQueryFilter filterFor(AreaMask areas) {
     return f;
 }
 
-dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
+dtCrowdAgentParams paramsOf(const NavMeshAgent& a, bool busy) {
     dtCrowdAgentParams p{};
     p.radius = a.radius();
     p.height = a.height();
@@ -52,7 +57,7 @@ dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
     p.pathOptimizationRange = a.radius() * 30.f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 3;
+    p.obstacleAvoidanceType = busy ? kBusyAvoidance : kFullAvoidance;
     p.separationWeight = 2.f;
     p.queryFilterType = 0;
     return p;
@@ -64,6 +69,7 @@ struct NavMesh::Data {
     detail::NavMeshPtr mesh;
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
+    bool busy = false;  // the crowd samples for kBusyAvoidance
     ~Data() {
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
@@ -167,6 +173,11 @@ std::unique_ptr<NavMesh::Data> NavMesh::makeData(const detail::NavGeometry& geom
         return nullptr;
     }
     data->crowd->getEditableFilter(0)->setIncludeFlags(0xffff);
+    dtObstacleAvoidanceParams busy = *data->crowd->getObstacleAvoidanceParams(kFullAvoidance);
+    busy.adaptiveDivs = 5;
+    busy.adaptiveRings = 2;
+    busy.adaptiveDepth = 2;
+    data->crowd->setObstacleAvoidanceParams(kBusyAvoidance, &busy);
     return data;
 }
 
@@ -288,7 +299,7 @@ void NavMesh::place(NavMeshAgent& agent) {
         agent.offMeshReported_ = true;
         return;
     }
-    const dtCrowdAgentParams params = paramsOf(agent);
+    const dtCrowdAgentParams params = paramsOf(agent, data_->busy);
     const int index = data_->crowd->addAgent(ptr(onMesh), &params);
     if (index < 0) {
         runtime_.log().error("NavMeshAgent on " + agent.gameObject().path() +
@@ -351,6 +362,10 @@ bool NavMeshAgent::pathPending() const {
 void NavMesh::beforeUpdate() {
     const float dt = runtime_.time().deltaTime();
     if (agents_.empty() || !data_ || !(dt > 0.f)) return;
+    if (const bool busy = placed_ > kBusyCrowd; busy != data_->busy) {
+        data_->busy = busy;
+        for (NavMeshAgent* a : agents_) a->paramsDirty_ = true;
+    }
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) {
             place(*a);
@@ -363,7 +378,7 @@ void NavMesh::beforeUpdate() {
             continue;
         }
         if (a->paramsDirty_) {
-            const dtCrowdAgentParams params = paramsOf(*a);
+            const dtCrowdAgentParams params = paramsOf(*a, data_->busy);
             data_->crowd->updateAgentParameters(a->crowdIndex_, &params);
             a->paramsDirty_ = false;
         }

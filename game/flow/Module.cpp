@@ -1,20 +1,18 @@
 #include "game/flow/Module.h"
 
 #include "engine/content/Schema.h"
-#include "game/flow/AdManager.h"
 #include "game/flow/JieZou.h"
 #include "game/flow/Leveinfo.h"
 #include "game/flow/NotDestroyGo.h"
 #include "game/flow/bulletcounter.h"
+#include "game/flow/detail/info.h"
+#include "game/flow/detail/levelloader.h"
 #include "game/flow/enemeymoniter.h"
 #include "game/flow/escapeline.h"
-#include "game/flow/info.h"
-#include "game/flow/levelloader.h"
 #include "game/flow/rescue.h"
 #include "game/flow/sfx.h"
 
 void registerFlowComponents(engine::Registry& r) {
-    engine::registerComponent<AdManager>(r, "AdManager");
     engine::registerComponent<levelloader>(r, "levelloader");
     engine::registerComponent<bulletcounter>(r, "bulletcounter");
     engine::registerComponent<enemeymoniter>(r, "enemeymoniter");

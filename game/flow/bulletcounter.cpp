@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "game/campaign/Progression.h"
 #include "game/flow/InnocentLoss.h"
-#include "game/flow/Progression.h"
 #include "game/flow/enemeymoniter.h"
 #include "game/flow/sfx.h"
 #include "game/monetisation/AdEmpty.h"

@@ -1,4 +1,4 @@
-#include "game/flow/info.h"
+#include "game/flow/detail/info.h"
 
 #include "engine/core/Runtime.h"
 

@@ -1,8 +1,8 @@
-#include "game/flow/levelloader.h"
+#include "game/flow/detail/levelloader.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
-#include "game/flow/Progression.h"
+#include "game/campaign/Progression.h"
 #include "game/monetisation/AdEmpty.h"
 
 void levelloader::describe(engine::Schema<levelloader>& s) {

@@ -6,15 +6,15 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/campaign/Progression.h"
 #include "game/monetisation/AdvertisingSystem.h"
-#include "game/monetisation/HostCall.h"
+#include "game/monetisation/detail/HostCall.h"
 
 namespace {
 
 constexpr const char* kRewardDialogPath = "CustomCanvas/Panel/RewardDialog";
 constexpr const char* kLoopDialogPath = "CustomCanvas/Panel/LoopDialog";
 constexpr const char* kCanvasName = "CustomCanvas";
-constexpr int kBootScene = 0;
 constexpr double kLoadingSeconds = 4.0;
 
 /// Binds a click of `dialog`'s child `button` to `op` of `facade`, for as long as it lives.

@@ -1,4 +1,4 @@
-#include "game/monetisation/AdRequestButton.h"
+#include "game/monetisation/detail/AdRequestButton.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"

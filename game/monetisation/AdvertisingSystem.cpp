@@ -2,7 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Host.h"
-#include "game/monetisation/HostCall.h"
+#include "game/monetisation/detail/HostCall.h"
 
 namespace hostcall {
 

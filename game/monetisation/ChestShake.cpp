@@ -1,4 +1,4 @@
-#include "game/monetisation/ChestShake.h"
+#include "game/monetisation/detail/ChestShake.h"
 
 #include <cmath>
 

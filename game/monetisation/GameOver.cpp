@@ -1,4 +1,4 @@
-#include "game/monetisation/GameOver.h"
+#include "game/monetisation/detail/GameOver.h"
 
 #include "engine/core/Runtime.h"
 #include "game/monetisation/AdEmpty.h"

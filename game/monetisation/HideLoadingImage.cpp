@@ -1,4 +1,4 @@
-#include "game/monetisation/HideLoadingImage.h"
+#include "game/monetisation/detail/HideLoadingImage.h"
 
 #include "engine/ui/Image.h"
 #include "game/monetisation/AdEmpty.h"

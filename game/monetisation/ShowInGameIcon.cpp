@@ -1,7 +1,7 @@
-#include "game/monetisation/ShowInGameIcon.h"
+#include "game/monetisation/detail/ShowInGameIcon.h"
 
 #include "engine/platform/Application.h"
-#include "game/flow/AdManager.h"
+#include "game/campaign/AdManager.h"
 
 void ShowInGameIcon::describe(engine::Schema<ShowInGameIcon>& s) {
     s.method("OnButtonClick", &ShowInGameIcon::OnButtonClick);

@@ -1,7 +1,7 @@
 #include "game/monetisation/ZJKPanel.h"
 
 #include "engine/core/Runtime.h"
-#include "game/flow/Progression.h"
+#include "game/campaign/Progression.h"
 #include "game/monetisation/AdEmpty.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/monetisation/plat.h"
+#include "game/monetisation/detail/plat.h"
 
 #include "engine/core/Runtime.h"
 #include "game/monetisation/AdEmpty.h"

@@ -1,4 +1,4 @@
-#include "game/rifle/Bullet.h"
+#include "game/rifle/detail/Bullet.h"
 
 #include "game/flow/enemeymoniter.h"
 

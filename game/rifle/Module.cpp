@@ -3,9 +3,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
-#include "game/rifle/Bullet.h"
 #include "game/rifle/CameraRotation.h"
 #include "game/rifle/Gun.h"
+#include "game/rifle/detail/Bullet.h"
 
 namespace {
 // Degrees of yaw a drag across the whole screen width turns: twice the ±17° cone.

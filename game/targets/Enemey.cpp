@@ -1,8 +1,8 @@
 #include "game/targets/Enemey.h"
 
 #include "engine/core/Runtime.h"
-#include "game/targets/Hits.h"
-#include "game/targets/RouteFollowing.h"
+#include "game/targets/detail/Hits.h"
+#include "game/targets/detail/RouteFollowing.h"
 
 void Enemey::describe(engine::Schema<Enemey>& s) {
     s.field("target", &Enemey::target);

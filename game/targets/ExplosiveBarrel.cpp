@@ -4,9 +4,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/targets/Enemey.h"
-#include "game/targets/Hits.h"
+#include "game/targets/detail/Hits.h"
+#include "game/targets/detail/platformcollider.h"
 #include "game/targets/idleenemey.h"
-#include "game/targets/platformcollider.h"
 #include "game/targets/woodenbox.h"
 
 void ExplosiveBarrel::describe(engine::Schema<ExplosiveBarrel>& s) {

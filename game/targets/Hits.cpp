@@ -1,4 +1,4 @@
-#include "game/targets/Hits.h"
+#include "game/targets/detail/Hits.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/Ragdoll.h"

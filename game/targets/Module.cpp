@@ -6,11 +6,11 @@
 #include "game/targets/ExplosiveBarrel.h"
 #include "game/targets/barelmove.h"
 #include "game/targets/carmovement.h"
+#include "game/targets/detail/platformcollider.h"
 #include "game/targets/headshot.h"
 #include "game/targets/idleenemey.h"
 #include "game/targets/innocent.h"
 #include "game/targets/innocentrun.h"
-#include "game/targets/platformcollider.h"
 #include "game/targets/ropedestroy.h"
 #include "game/targets/woodenbox.h"
 

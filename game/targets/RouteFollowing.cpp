@@ -1,4 +1,4 @@
-#include "game/targets/RouteFollowing.h"
+#include "game/targets/detail/RouteFollowing.h"
 
 #include "engine/core/Runtime.h"
 

@@ -1,6 +1,6 @@
 #include "game/targets/barelmove.h"
 
-#include "game/targets/RouteFollowing.h"
+#include "game/targets/detail/RouteFollowing.h"
 
 void barelmove::describe(engine::Schema<barelmove>& s) {
     s.field("target", &barelmove::target);

@@ -1,6 +1,6 @@
 #include "game/targets/carmovement.h"
 
-#include "game/targets/RouteFollowing.h"
+#include "game/targets/detail/RouteFollowing.h"
 
 void carmovement::describe(engine::Schema<carmovement>& s) {
     s.field("target", &carmovement::target);

@@ -4,7 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "game/flow/enemeymoniter.h"
 #include "game/flow/sfx.h"
-#include "game/targets/Hits.h"
+#include "game/targets/detail/Hits.h"
 
 void headshot::describe(engine::Schema<headshot>& s) {
     s.field("headshoteffect", &headshot::headshoteffect).required();

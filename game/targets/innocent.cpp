@@ -2,7 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
-#include "game/targets/Hits.h"
+#include "game/targets/detail/Hits.h"
 
 void innocent::describe(engine::Schema<innocent>& s) {
     s.field("bloodeffect", &innocent::bloodeffect).required();

@@ -3,8 +3,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/sfx.h"
-#include "game/targets/Hits.h"
-#include "game/targets/RouteFollowing.h"
+#include "game/targets/detail/Hits.h"
+#include "game/targets/detail/RouteFollowing.h"
 #include "game/targets/innocent.h"
 
 void innocentrun::describe(engine::Schema<innocentrun>& s) {

@@ -1,7 +1,7 @@
-#include "game/targets/platformcollider.h"
+#include "game/targets/detail/platformcollider.h"
 
 #include "engine/core/Runtime.h"
-#include "game/targets/Hits.h"
+#include "game/targets/detail/Hits.h"
 
 void platformcollider::describe(engine::Schema<platformcollider>& s) {
     s.field("broken", &platformcollider::broken).required();

@@ -1,7 +1,7 @@
 #include "game/targets/woodenbox.h"
 
 #include "engine/physics/Collider.h"
-#include "game/targets/Hits.h"
+#include "game/targets/detail/Hits.h"
 
 void woodenbox::describe(engine::Schema<woodenbox>& s) {
     s.field("originalbox", &woodenbox::originalbox);

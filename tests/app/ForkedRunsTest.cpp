@@ -2,6 +2,8 @@
 // order of the runs, a run that dies is reported as such, and the runs share no state.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -88,3 +90,28 @@ TEST(ForkedRunsTest, ARunWhoseProcessDiesIsReportedAndTheOthersGoOn) {
 }
 
 }  // namespace
+
+TEST(ForkedRunsTest, UsableCpusFollowTheAffinityMask) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(app::usableCpus(), CPU_COUNT(&all));
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one CPU: nothing to narrow";
+    // A child narrowed to one CPU, as `taskset -c 0` would start it, plans one job.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &all)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(2);
+        _exit(app::usableCpus() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}

@@ -203,6 +203,17 @@ TEST_F(LifecycleTest, MissingReferenceIsCaughtLikeAnyException) {
     EXPECT_TRUE(w.logged("missing reference"));
 }
 
+TEST_F(LifecycleTest, AFrameRunFromInsideAFrameIsRefusedAndTheOuterFrameGoesOn) {
+    auto& a = w.add<Actor>(w.create("A"));
+    a.onUpdate = [](Actor&) { runtime().frame(0.01); };
+    auto& after = w.add<Probe>(w.create("After"));
+    const auto frames = w.rt().time().frameCount();
+    w.step(2);
+    EXPECT_TRUE(w.logged("frame() called from inside a frame"));
+    EXPECT_EQ(after.calls, 2);
+    EXPECT_EQ(w.rt().time().frameCount(), frames + 2);
+}
+
 TEST_F(LifecycleTest, DisablingAComponentSkipsItsUpdatesAndReEnablingResumes) {
     auto& p = w.add<Probe>(w.create("P"));
     w.step();
@@ -232,7 +243,7 @@ namespace {
 
 /// Destroys its own object as soon as it wakes, as a duplicate singleton does.
 class SelfRemover : public test::Probe {
-public:
+  public:
     void awake() override {
         label = "remover";
         note("awake");
@@ -247,7 +258,8 @@ TEST(LifecycleDestroyTest, ObjectDestroyedBeforeItsFirstFrameNeverStarts) {
     auto& o = w.create("Copy");
     w.add<SelfRemover>(o);
     w.step();
-    EXPECT_EQ(scope.journal.of("remover"), (std::vector<std::string>{"awake", "onEnable", "onDisable", "onDestroy"}));
+    EXPECT_EQ(scope.journal.of("remover"),
+              (std::vector<std::string>{"awake", "onEnable", "onDisable", "onDestroy"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Application.h"
-#include "game/flow/Progression.h"
+#include "game/campaign/Progression.h"
 #include "game/flow/bulletcounter.h"
 #include "tests/flow/FlowWorld.h"
 

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <vector>
 
 #include "engine/content/Content.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/navigation/detail/NavMeshCache.h"
 #include "engine/navigation/NavMeshSource.h"
+#include "engine/navigation/detail/NavMeshCache.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/support/ContentFolder.h"
@@ -222,6 +224,43 @@ TEST_F(NavigationTest, MovedBodiesAreNotGeometryAndAreasFilterQueries) {
     ASSERT_TRUE(avoiding.found);
     EXPECT_GT(std::abs(avoiding.position.z - 6.f), 0.9f) << "the nearest point off the strip";
 }
+
+// Two columns walking through each other: agents keep apart however many there are, the
+// crowds large enough to sample fewer velocities as well as the small ones of the levels.
+class CrossingColumns : public NavigationTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CrossingColumns, AgentsPassingThroughEachOtherKeepApartAndArrive) {
+    floor(80);
+    ASSERT_TRUE(mesh().build());
+    const int perColumn = GetParam() / 2;
+    std::vector<NavMeshAgent*> agents;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < perColumn; ++i) {
+            const float z = 1.6f * float(i - perColumn / 2);
+            const float x = side ? 12.f : -12.f;
+            NavMeshAgent& a = agent("Walker", {x, 0, z});
+            agents.push_back(&a);
+        }
+    w.step();
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        const Vec3 at = agents[i]->transform().position();
+        ASSERT_TRUE(agents[i]->setDestination({-at.x, 0, at.z}));
+    }
+    float closest = std::numeric_limits<float>::infinity();
+    for (int frame = 0; frame < int(25.0 / w.dt); ++frame) {
+        w.step();
+        for (std::size_t i = 0; i < agents.size(); ++i)
+            for (std::size_t j = i + 1; j < agents.size(); ++j)
+                closest = std::min(closest, glm::distance(agents[i]->transform().position(),
+                                                          agents[j]->transform().position()));
+    }
+    // Each has radius 0.5: centres a little under 1 apart are a brush, not a walk-through.
+    EXPECT_GT(closest, 0.8f);
+    int arrived = 0;
+    for (NavMeshAgent* a : agents) arrived += a->remainingDistance() < 1.5f;
+    EXPECT_GE(arrived, int(agents.size()) * 9 / 10) << "the columns got through each other";
+}
+INSTANTIATE_TEST_SUITE_P(Crowds, CrossingColumns, ::testing::Values(8, 48));
 
 TEST(NavigationContent, TheValidatorReportsBadAgentValuesAndAreas) {
     test::ContentFolder folder("navbad");

@@ -1,5 +1,5 @@
 #pragma once
-// The one way this folder reaches the host activity; private to game/monetisation.
+// The one way this module reaches the host activity; private to game/monetisation.
 #include <string>
 
 namespace hostcall {

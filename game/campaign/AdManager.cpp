@@ -1,6 +1,7 @@
-#include "game/flow/AdManager.h"
+#include "game/campaign/AdManager.h"
 
 #include "engine/core/Runtime.h"
+#include "game/campaign/Progression.h"
 
 void AdManager::describe(engine::Schema<AdManager>& s) {
     s.field("NextSceneToload", &AdManager::NextSceneToload).header("Next Scene To Load");
@@ -13,5 +14,5 @@ void AdManager::describe(engine::Schema<AdManager>& s) {
 }
 
 void AdManager::start() {
-    engine::scenes().load(1);
+    engine::scenes().load(kMenuScene);
 }
