@@ -52,3 +52,5 @@ shot level17 960x540 --scene 17 --frames 150 --input "$tmp/tap.input"
 # The desktop host's rewarded video over the menu: the locked skin's offer, Yes, two seconds in.
 printf '1.0 click Canvas/GoldenRifleSkin/UnlockButton\n1.5 click AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes\n' >"$tmp/unlock.input"
 shot rewarded_video 960x540 --scene 1 --frames 420 --input "$tmp/unlock.input"
+# A watched run showing a save's problems over level 2 (a save lands while it plays).
+tools/watch_screenshot.sh "$out"
