@@ -14,6 +14,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "game/Game.h"
 #include "game/campaign/Progression.h"
+#include "game/flow/LevelResult.h"
 #include "game/flow/bulletcounter.h"
 
 namespace app {
@@ -31,6 +32,8 @@ struct Outcome {
     bool chestOpened = false;
     double secondsToWin = -1;
     float closestInnocent = -1.f;  // aiming bot only
+    /// Stars the win earned (0 unless won).
+    int stars = 0;
 };
 
 bool shown(engine::Runtime& rt, const char* path) {
@@ -75,9 +78,15 @@ Outcome playLevel(const Options& o, int index, const std::filesystem::path& scri
         if (lost || (wonAt >= 0 && rt.time().realtimeSinceStartup() >= wonAt + kAfterWin)) break;
     }
     const float closest = aimer ? aimer->report().closestInnocent : -1.f;
+    const int stars = LevelResult::lastStars;
     resetGameState();
     if (lost) return {"lost", shots, chestOpened, -1, closest};
-    return {wonAt >= 0 ? "won" : "not finished", shots, chestOpened, wonAt, closest};
+    return {wonAt >= 0 ? "won" : "not finished",
+            shots,
+            chestOpened,
+            wonAt,
+            closest,
+            wonAt >= 0 ? stars : 0};
 }
 
 nlohmann::json toJson(const Outcome& r) {
@@ -85,7 +94,22 @@ nlohmann::json toJson(const Outcome& r) {
             {"shots", r.shots},
             {"chestOpened", r.chestOpened},
             {"secondsToWin", r.secondsToWin},
-            {"closestInnocent", r.closestInnocent}};
+            {"closestInnocent", r.closestInnocent},
+            {"stars", r.stars}};
+}
+
+// One level's report for tools.
+nlohmann::json reportEntry(int index, const std::string& name, unsigned long long seed,
+                           const Outcome& r, bool aim) {
+    nlohmann::json entry{{"level", index},        {"name", name},
+                         {"seed", seed},          {"verdict", r.verdict},
+                         {"shotsFired", r.shots}, {"chestOpened", r.chestOpened}};
+    if (r.secondsToWin >= 0) entry["secondsToWin"] = r.secondsToWin;
+    if (r.verdict == "won") entry["stars"] = r.stars;
+    if (aim)
+        entry["closestInnocent"] =
+            r.closestInnocent >= 0 ? nlohmann::json(r.closestInnocent) : nullptr;
+    return entry;
 }
 
 // What a run in a process of its own gave back; a run that gave nothing is a verdict of its own.
@@ -93,9 +117,12 @@ Outcome fromRun(const RunResult& run) {
     if (!run.ok) return {"not played to the end: " + run.text};
     const auto j = nlohmann::json::parse(run.text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return {"not played to the end: no report"};
-    return {j.value("verdict", std::string("no verdict")), j.value("shots", 0),
-            j.value("chestOpened", false), j.value("secondsToWin", -1.0),
-            j.value("closestInnocent", -1.f)};
+    return {j.value("verdict", std::string("no verdict")),
+            j.value("shots", 0),
+            j.value("chestOpened", false),
+            j.value("secondsToWin", -1.0),
+            j.value("closestInnocent", -1.f),
+            j.value("stars", 0)};
 }
 
 }  // namespace
@@ -142,14 +169,10 @@ int bot(const Options& o) {
         const Outcome r = fromRun(result);
         const int index = run.index;
         if (r.verdict == "won") ++won, ++wonThisSeed;
-        nlohmann::json entry{{"level", index},        {"name", levels[std::size_t(index)].name},
-                             {"seed", run.seed},      {"verdict", r.verdict},
-                             {"shotsFired", r.shots}, {"chestOpened", r.chestOpened}};
-        if (r.secondsToWin >= 0) entry["secondsToWin"] = r.secondsToWin;
-        if (o.aim)
-            entry["closestInnocent"] =
-                r.closestInnocent >= 0 ? nlohmann::json(r.closestInnocent) : nullptr;
-        reports.push_back(entry);
+        // Kept only for the file: a long run of seeds would hold every report for nothing.
+        if (o.json)
+            reports.push_back(
+                reportEntry(index, levels[std::size_t(index)].name, run.seed, r, o.aim));
         // Over many seeds only what went wrong is worth a line; the summary counts the rest.
         if (!manySeeds || r.verdict != "won") {
             std::cout << "level " << index << " " << levels[std::size_t(index)].name;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 
 namespace app {
@@ -27,67 +28,43 @@ void valued(CLI::App& app, const std::string& name, const std::string& form,
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // the last one given wins
 }
 
+/// Declares option `name` taking a path (a FILE or DIR, as `form` says); an empty one is refused
+/// rather than read as the current folder.
+void pathValued(CLI::App& app, const std::string& name, const std::string& form,
+                const std::string& meaning, std::function<void(const std::string&)> take) {
+    valued(app, name, form, meaning, [name, form, take = std::move(take)](const std::string& v) {
+        if (v.empty())
+            throw UsageError{name + " needs " + (form == "DIR" ? "a folder" : "a file") +
+                             ", got \"\""};
+        take(v);
+    });
+}
+
+/// `value` of `flag` when it is a finite number from `low` to `high`; `range` says which in
+/// words.
+double inRange(const std::string& flag, const std::string& text, double low, double high,
+               const std::string& range) {
+    const double value = number<double>(flag, text);
+    if (!(std::isfinite(value) && value >= low && value <= high))
+        throw UsageError{flag + " must be " + range + ", got \"" + text + "\""};
+    return value;
+}
+
+// The longest run a --seconds may ask for: a day.
+constexpr double kMaxSeconds = 86400.0;
+
 void flag(CLI::App& app, const std::string& name, const std::string& meaning, bool& on) {
     app.add_flag_callback(
         name, [&on] { on = true; }, meaning);
 }
 
 void contentOption(CLI::App& app, Options& o) {
-    valued(app, "--content", "DIR", "use the content in DIR instead of the game's own",
-           [&o](const std::string& v) { o.content = v; });
+    pathValued(app, "--content", "DIR", "use the content in DIR instead of the game's own",
+               [&o](const std::string& v) { o.content = v; });
 }
 
-void playOptions(CLI::App& play, Options& o) {
-    valued(play, "--scene", "N|FILE", "start in build index N (default 0) or in a scene file",
-           [&o](const std::string& v) { o.scene = v; });
-    flag(play, "--headless", "no window; a fixed frame step, so a run is reproducible", o.headless);
-    valued(play, "--frames", "N", "end after N frames", [&o](const std::string& v) {
-        o.frames = number<long>("--frames", v);
-        if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
-    });
-    valued(play, "--seconds", "S", "end after S seconds of real (unscaled) time",
-           [&o](const std::string& v) {
-               o.seconds = number<double>("--seconds", v);
-               if (!(*o.seconds >= 0)) throw UsageError{"--seconds cannot be negative"};
-           });
-    valued(play, "--dt", "D", "the headless frame step in seconds (default 1/120)",
-           [&o](const std::string& v) {
-               o.dt = number<double>("--dt", v);
-               if (!(o.dt > 0 && o.dt <= 1))
-                   throw UsageError{"--dt must be above 0 and at most 1 second"};
-           });
-    valued(play, "--seed", "N", "the seed of the game's random numbers (default 1)",
-           [&o](const std::string& v) { o.seed = number<unsigned long long>("--seed", v); });
-    valued(play, "--input", "FILE",
-           "a script of timed input, one action a line: 0.5 press 640 360, 0.6 move 12 -4, 1.2 "
-           "release, 2.0 click Canvas/Win/NextButton, # comment (times in real seconds since the "
-           "run began; pixels from the bottom left)",
-           [&o](const std::string& v) { o.input = v; });
-    valued(play, "--trace", "FILE",
-           "one JSON object a line for every observable event (scene, log, audio, host, "
-           "hostMessage, timeScale, active, store, spawn, destroy, end)",
-           [&o](const std::string& v) { o.trace = v; });
-    valued(play, "--data-dir", "DIR",
-           "where prefs.json, the stored progress, lives (default $XDG_DATA_HOME/longshot)",
-           [&o](const std::string& v) { o.dataDir = v; });
-    flag(play, "--editor-run",
-         "run as inside the authoring tools: authored debug values stand in for device values",
-         o.editorRun);
-    valued(play, "--screen", "WxH",
-           "screen size in pixels (default 1280x720, landscape); the window's size too",
-           [&o](const std::string& v) {
-               const auto x = v.find('x');
-               if (x == std::string::npos)
-                   throw UsageError{"--screen expects WxH, got \"" + v + "\""};
-               o.screenWidth = number<int>("--screen", v.substr(0, x));
-               o.screenHeight = number<int>("--screen", v.substr(x + 1));
-               if (o.screenWidth <= 0 || o.screenHeight <= 0)
-                   throw UsageError{"--screen sizes must be positive"};
-           });
-    valued(play, "--screenshot", "FILE",
-           "with --frames N: draw the N frames offscreen (at the fixed --dt step, so the picture "
-           "does not depend on the machine) and write the last one as PNG",
-           [&o](const std::string& v) { o.screenshot = v; });
+/// The host a run talks to and how that host behaves.
+void hostOptions(CLI::App& play, Options& o) {
     valued(play, "--host", "none|desktop|jvm",
            "the host activity the game talks to; default desktop in a window, none headless",
            [&o](const std::string& v) {
@@ -128,14 +105,76 @@ void playOptions(CLI::App& play, Options& o) {
                    throw UsageError{"--reward-delay must be from 0 to 3600 seconds"};
            });
     valued(play, "--ad-interval", "S",
-           "desktop host: full-screen advertisements wait S seconds after launch and after the "
-           "last one shown; ADShowNative_IntervalTime waits as long after the last native one "
-           "(default 30)",
+           "desktop host: full-screen and native advertisements each wait S seconds after launch "
+           "and after the last one of their kind shown (default 30)",
            [&o](const std::string& v) {
                o.adInterval = number<double>("--ad-interval", v);
                if (!(*o.adInterval >= 0 && *o.adInterval <= 86400))
                    throw UsageError{"--ad-interval must be from 0 to 86400 seconds"};
            });
+    valued(play, "--ad-hold", "S",
+           "desktop host: a full-screen advertisement shows S real seconds after its request "
+           "(default 3; 0 shows it at once)",
+           [&o](const std::string& v) {
+               o.adHold = number<double>("--ad-hold", v);
+               if (!(*o.adHold >= 0 && *o.adHold <= 600))
+                   throw UsageError{"--ad-hold must be from 0 to 600 seconds"};
+           });
+}
+
+void playOptions(CLI::App& play, Options& o) {
+    valued(play, "--scene", "N|FILE", "start in build index N (default 0) or in a scene file",
+           [&o](const std::string& v) { o.scene = v; });
+    flag(play, "--headless", "no window; a fixed frame step, so a run is reproducible", o.headless);
+    valued(play, "--frames", "N", "end after N frames", [&o](const std::string& v) {
+        o.frames = number<long>("--frames", v);
+        if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
+    });
+    valued(play, "--seconds", "S", "end after S seconds of real (unscaled) time",
+           [&o](const std::string& v) {
+               o.seconds = inRange("--seconds", v, 0.0, kMaxSeconds, "from 0 to 86400 seconds");
+           });
+    valued(play, "--dt", "D", "the headless frame step in seconds (default 1/120)",
+           [&o](const std::string& v) {
+               // Finer steps would take for ever to play a second; coarser ones skip through
+               // what the physics must see.
+               o.dt = inRange("--dt", v, 1e-4, 1.0 / 3.0, "from 0.0001 to 1/3 of a second");
+           });
+    valued(play, "--seed", "N", "the seed of the game's random numbers (default 1)",
+           [&o](const std::string& v) { o.seed = number<unsigned long long>("--seed", v); });
+    pathValued(
+        play, "--input", "FILE",
+        "a script of timed input, one action a line: 0.5 press 640 360, 0.6 move 12 -4, 1.2 "
+        "release, 2.0 click Canvas/Win/NextButton, # comment (times in real seconds since the "
+        "run began; pixels from the bottom left)",
+        [&o](const std::string& v) { o.input = v; });
+    pathValued(play, "--trace", "FILE",
+               "one JSON object a line for every observable event (scene, log, audio, host, "
+               "hostMessage, timeScale, active, store, spawn, destroy, end)",
+               [&o](const std::string& v) { o.trace = v; });
+    pathValued(play, "--data-dir", "DIR",
+               "where prefs.json, the stored progress, lives (default $XDG_DATA_HOME/longshot)",
+               [&o](const std::string& v) { o.dataDir = v; });
+    flag(play, "--editor-run",
+         "run as inside the authoring tools: authored debug values stand in for device values",
+         o.editorRun);
+    valued(play, "--screen", "WxH",
+           "screen size in pixels (default 1280x720, landscape); the window's size too",
+           [&o](const std::string& v) {
+               const auto x = v.find('x');
+               if (x == std::string::npos)
+                   throw UsageError{"--screen expects WxH, got \"" + v + "\""};
+               o.screenWidth = number<int>("--screen", v.substr(0, x));
+               o.screenHeight = number<int>("--screen", v.substr(x + 1));
+               if (o.screenWidth <= 0 || o.screenHeight <= 0)
+                   throw UsageError{"--screen sizes must be positive"};
+           });
+    pathValued(
+        play, "--screenshot", "FILE",
+        "with --frames N: draw the N frames offscreen (at the fixed --dt step, so the picture "
+        "does not depend on the machine) and write the last one as PNG",
+        [&o](const std::string& v) { o.screenshot = v; });
+    hostOptions(play, o);
     contentOption(play, o);
 }
 
@@ -160,12 +199,12 @@ void newLevelOptions(CLI::App& level, Options& o) {
 }
 
 void botOptions(CLI::App& bot, Options& o) {
-    valued(bot, "--scripts", "DIR", "where the winning scripts are: levelNN.input for level NN",
-           [&o](const std::string& v) { o.scripts = v; });
+    pathValued(bot, "--scripts", "DIR", "where the winning scripts are: levelNN.input for level NN",
+               [&o](const std::string& v) { o.scripts = v; });
     valued(bot, "--seconds", "S", "the longest each level may play, in seconds (default 30)",
            [&o](const std::string& v) {
-               o.seconds = number<double>("--seconds", v);
-               if (!(*o.seconds > 0)) throw UsageError{"--seconds must be positive"};
+               o.seconds = inRange("--seconds", v, 0.0, kMaxSeconds, "from 0 to 86400 seconds");
+               if (*o.seconds == 0) throw UsageError{"--seconds must be positive"};
            });
     flag(bot, "--aim", "play with the aiming bot instead of the scripts", o.aim);
     valued(bot, "--seed", "N", "the seed of the game's random numbers (default 1)",
@@ -180,8 +219,8 @@ void botOptions(CLI::App& bot, Options& o) {
                if (o.seeds->second < o.seeds->first)
                    throw UsageError{"--seeds expects A-B with A at most B, got \"" + v + "\""};
            });
-    valued(bot, "--json", "FILE", "write the reports as JSON to FILE, for tools",
-           [&o](const std::string& v) { o.json = v; });
+    pathValued(bot, "--json", "FILE", "write the reports as JSON to FILE, for tools",
+               [&o](const std::string& v) { o.json = v; });
     valued(bot, "--jobs", "N",
            "play N levels at once, each in a process of its own (default: one for each core; "
            "1 plays them one after another in this process)",
@@ -265,6 +304,10 @@ Options parseCommandLine(const std::vector<std::string>& args,
     } catch (const CLI::CallForHelp&) {
         for (CLI::App* c : {play, validate, bot, schema, newLevel})
             if (c->parsed()) throw HelpRequest{c->help("longshot")};
+        // "longshot nonsense --help" names no command there is: the same error as without it.
+        if (!top.remaining().empty())
+            throw UsageError{"unknown command \"" + top.remaining().front() +
+                             "\" (expected play, validate, bot or schema)"};
         throw HelpRequest{top.help("", CLI::AppFormatMode::All)};
     } catch (const CLI::CallForAllHelp&) {
         throw HelpRequest{top.help("", CLI::AppFormatMode::All)};
@@ -282,14 +325,14 @@ Options parseCommandLine(const std::vector<std::string>& args,
                              : o.rewardAnswer ? "--reward-answer"
                              : o.rewardDelay  ? "--reward-delay"
                              : o.adInterval   ? "--ad-interval"
+                             : o.adHold       ? "--ad-hold"
                                               : nullptr;
     if (hostOption && (o.host == "none" || (!o.host && o.headless)))
         throw UsageError{std::string(hostOption) +
                          " sets up a host: give --host desktop or --host jvm"};
-    if (o.adInterval && o.host == "jvm")
-        throw UsageError{
-            "--ad-interval paces the desktop host's advertisements; the jvm host "
-            "has no pacing"};
+    if ((o.adInterval || o.adHold) && o.host == "jvm")
+        throw UsageError{std::string(o.adInterval ? "--ad-interval" : "--ad-hold") +
+                         " paces the desktop host's advertisements; the jvm host has no pacing"};
     if (o.screenshot && o.headless)
         throw UsageError{"--screenshot draws the frames; it cannot go with --headless"};
     if (o.screenshot && !o.frames)

@@ -42,6 +42,8 @@ struct Options {
     std::optional<double> rewardDelay;
     /// Seconds the desktop host keeps between full-screen advertisements (and after launch).
     std::optional<double> adInterval;
+    /// Real seconds from a full-screen advertisement's request to its showing (desktop host).
+    std::optional<double> adHold;
     /// Reload the playing scene in place when a file it was made from is saved.
     bool watch = false;
     // schema

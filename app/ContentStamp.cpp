@@ -52,12 +52,31 @@ std::filesystem::path self() {
     return std::filesystem::read_symlink("/proc/self/exe", ec);
 }
 
-std::vector<std::string> readKeys(const std::filesystem::path& file) {
-    std::vector<std::string> keys;
+// A line is a key, then the scene names, each after a tab.
+using Line = std::vector<std::string>;
+
+std::vector<Line> readLines(const std::filesystem::path& file) {
+    std::vector<Line> lines;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) keys.push_back(line);
-    return keys;
+    for (std::string text; std::getline(in, text);) {
+        if (text.empty()) continue;
+        Line line;
+        for (std::size_t at = 0;;) {
+            const std::size_t tab = text.find('\t', at);
+            line.push_back(text.substr(at, tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// Names that would break a line are not kept: the key alone still spares the check.
+bool keepable(const std::vector<std::string>& names) {
+    return std::none_of(names.begin(), names.end(), [](const std::string& n) {
+        return n.find_first_of("\t\n\r") != std::string::npos;
+    });
 }
 
 }  // namespace
@@ -84,22 +103,28 @@ std::string contentKey(const std::filesystem::path& content,
 
 ContentStamp::ContentStamp() : file_(self().parent_path() / "longshot.validated") {}
 
-bool ContentStamp::holds(const std::string& key) const {
-    const auto keys = readKeys(file_);
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+std::optional<std::vector<std::string>> ContentStamp::sceneNames(const std::string& key) const {
+    for (Line& line : readLines(file_))
+        if (line.front() == key) return std::vector<std::string>(line.begin() + 1, line.end());
+    return std::nullopt;
 }
 
-bool ContentStamp::add(const std::string& key) const {
-    std::vector<std::string> keys = readKeys(file_);
-    std::erase(keys, key);
-    keys.push_back(key);
-    if (keys.size() > kKept) keys.erase(keys.begin(), keys.end() - std::ptrdiff_t(kKept));
+bool ContentStamp::add(const std::string& key, const std::vector<std::string>& sceneNames) const {
+    std::vector<Line> lines = readLines(file_);
+    std::erase_if(lines, [&](const Line& l) { return l.front() == key; });
+    Line line{key};
+    if (keepable(sceneNames)) line.insert(line.end(), sceneNames.begin(), sceneNames.end());
+    lines.push_back(std::move(line));
+    if (lines.size() > kKept) lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(kKept));
     // Written whole and renamed into place: a start running at the same time reads either.
     std::filesystem::path temp = file_;
     temp += "." + std::to_string(::getpid()) + ".tmp";
     {
         std::ofstream out(temp, std::ios::trunc);
-        for (const auto& k : keys) out << k << '\n';
+        for (const Line& l : lines) {
+            for (std::size_t i = 0; i < l.size(); ++i) out << (i ? "\t" : "") << l[i];
+            out << '\n';
+        }
         out.flush();
         if (!out) {
             std::error_code ec;

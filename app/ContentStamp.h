@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -19,10 +21,13 @@ class ContentStamp {
     explicit ContentStamp(std::filesystem::path file) : file_(std::move(file)) {}
 
     /// True when content with this key was found valid before.
-    bool holds(const std::string& key) const;
-    /// Remembers that content with this key is valid; false when the file cannot be written
-    /// (the check then simply runs again next time).
-    bool add(const std::string& key) const;
+    bool holds(const std::string& key) const { return sceneNames(key).has_value(); }
+    /// The build list's scene names kept with the key when content with it was found valid
+    /// (empty when none were kept); nothing when it was not found valid.
+    std::optional<std::vector<std::string>> sceneNames(const std::string& key) const;
+    /// Remembers that content with this key is valid, with its build list's scene names; false
+    /// when the file cannot be written (the check then simply runs again next time).
+    bool add(const std::string& key, const std::vector<std::string>& sceneNames = {}) const;
 
   private:
     std::filesystem::path file_;

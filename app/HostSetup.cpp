@@ -3,10 +3,10 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/hosts/DesktopHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Host.h"
-#include "engine/platform/desktop/DesktopHost.h"
 #include "engine/platform/jni/EmbeddedJvm.h"
 #include "engine/platform/jni/JniBridge.h"
 
@@ -14,22 +14,25 @@ namespace app {
 
 namespace {
 
-engine::RewardAnswer rewardAnswer(const std::string& name) {
-    if (name == "fail") return engine::RewardAnswer::Fail;
-    if (name == "never") return engine::RewardAnswer::Never;
-    return engine::RewardAnswer::Reward;
+hosts::RewardAnswer rewardAnswer(const std::string& name) {
+    if (name == "fail") return hosts::RewardAnswer::Fail;
+    if (name == "never") return hosts::RewardAnswer::Never;
+    return hosts::RewardAnswer::Reward;
 }
 
 void installDesktop(engine::Runtime& rt, const Options& o, bool window) {
-    engine::DesktopHostSettings s;
+    hosts::StandInSettings s;
     if (o.platformName) s.platformName = *o.platformName;
     if (o.enableAD) s.enableAD = *o.enableAD;
     if (o.rewardAnswer) s.rewardAnswer = rewardAnswer(*o.rewardAnswer);
     if (o.rewardDelay) s.rewardSeconds = *o.rewardDelay;
     if (o.adInterval) s.fullScreenInterval = s.nativeInterval = *o.adInterval;
+    if (o.adHold) s.fullScreenHold = *o.adHold;
     s.interactive = window;
-    auto& desktop = rt.addService<engine::DesktopHost>(rt, s);
-    rt.service<engine::Host>()->setBridge(desktop.makeBridge());
+    auto& desktop = rt.addService<hosts::DesktopHost>(rt, s);
+    engine::Host& host = *rt.service<engine::Host>();
+    host.setBridge(desktop.rules().makeBridge());
+    host.setOverlay(&desktop);
 }
 
 bool installJvm(engine::Runtime& rt, const Options& o, std::string& error) {
@@ -64,6 +67,9 @@ bool installHost(engine::Runtime& rt, const std::string& host, const Options& o,
         *o.platformName != "OPPO")
         std::cerr << "longshot play: the host reports platformName \"" << *o.platformName
                   << "\", which the game reads as VIVO (it knows VIVO, MI and OPPO)\n";
+    // The log may be switched off by the game; what goes wrong with a host is told anyway.
+    rt.service<engine::Host>()->setReporter(
+        [](const std::string& line) { std::cerr << "longshot play: " << line << '\n'; });
     if (host == "desktop") installDesktop(rt, o, window);
     if (host == "jvm" && !installJvm(rt, o, error)) {
         error = "--host jvm: " + error;

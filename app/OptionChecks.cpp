@@ -35,12 +35,15 @@ void checkOptions(const Options& o) {
             throw UsageError{"--input " + shown(*o.input) + " is a folder, not an input script"};
         if (!std::filesystem::exists(*o.input, ec))
             throw UsageError{"--input " + shown(*o.input) + " does not exist"};
+        if (!std::filesystem::is_regular_file(*o.input, ec))
+            throw UsageError{"--input " + shown(*o.input) +
+                             " is not a regular file (a FIFO or a device is never read)"};
     }
     if (o.dataDir && std::filesystem::exists(*o.dataDir, ec) &&
         !std::filesystem::is_directory(*o.dataDir, ec))
         throw UsageError{"--data-dir " + shown(*o.dataDir) + " is a file, not a folder"};
     for (const auto* file : {&o.trace, &o.screenshot})
-        if (*file && (file->value().empty() || std::filesystem::is_directory(**file, ec)))
+        if (*file && std::filesystem::is_directory(**file, ec))
             throw UsageError{std::string(file == &o.trace ? "--trace " : "--screenshot ") +
                              shown(**file) + " is a folder, not a file to write"};
 }

@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -30,11 +32,16 @@ std::filesystem::path defaultDataDir() {
 
 /// Content is checked in a runtime of its own, so that nothing of the check remains; so is a
 /// scene file played from outside the build list. The check runs only when they (or the
-/// program) changed since they were last found valid.
-bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile) {
+/// program) changed since they were last found valid; `sceneNames` gets the build list's names
+/// found then (empty when unknown), so that starting does not read every scene for them again.
+bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile,
+                    std::vector<std::string>& sceneNames) {
     const ContentStamp stamp;
     const std::string key = contentKey(o.content, sceneFile);
-    if (stamp.holds(key)) return true;
+    if (auto known = stamp.sceneNames(key)) {
+        sceneNames = std::move(*known);
+        return true;
+    }
     engine::Runtime scratch;
     installAll(scratch, o.content);
     auto& content = *scratch.service<engine::Content>();
@@ -46,7 +53,8 @@ bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile) {
         std::cerr << "longshot play: the content has problems; run `longshot validate`\n";
         return false;
     }
-    stamp.add(key);
+    for (const auto& scene : scratch.scenes().buildList()) sceneNames.push_back(scene.name);
+    stamp.add(key, sceneNames);
     return true;
 }
 
@@ -91,12 +99,41 @@ std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Opti
         if (!screenshot) {
             backend.present();
             backend.waitForNextFrame();
+        } else {
+            // Nothing presents these frames: without a wait the driver queues every one of
+            // them, and memory grows with each frame drawn.
+            backend.finish();
         }
     }
 }
 
-/// Opens the window; without one a screenshot fails (false) and a play runs headless, for ten
-/// seconds unless it is bounded.
+/// This program as a command to paste: its absolute path, quoted when it needs it.
+std::string thisProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string path = error ? std::string("longshot") : self.string();
+    if (path.find_first_of(" '\"$`\\") == std::string::npos) return path;
+    std::string quoted = "'";
+    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+/// Without a window there is nothing to play in: says how to see the game instead.
+void explainNoWindow(const Options& o, const std::string& why) {
+    std::cerr
+        << "longshot play: " << why << ", so there is no window to play in. To see the game,"
+        << " draw it in a virtual display and open the picture:\n  xvfb-run -a -s \"-screen 0 "
+        << o.screenWidth << 'x' << o.screenHeight << "x24\" " << thisProgram() << " play --scene "
+        << (sceneIndexOf(o.scene) ? o.scene : std::string("1"))
+        << (o.screenWidth == 1280 && o.screenHeight == 720
+                ? std::string()
+                : " --screen " + std::to_string(o.screenWidth) + 'x' +
+                      std::to_string(o.screenHeight))
+        << " --frames 120 --data-dir \"$(mktemp -d)\" --screenshot /tmp/longshot.png\n"
+        << "or play without a window, to a trace: --headless --seconds 10 --trace FILE\n";
+}
+
+/// Opens the window; without one a screenshot or a play fails (false), saying why.
 bool openWindow(Options& o, std::unique_ptr<engine::Backend>& backend) {
     std::string why;
     const engine::WindowSettings window{o.screenWidth, o.screenHeight, "Longshot",
@@ -107,9 +144,8 @@ bool openWindow(Options& o, std::unique_ptr<engine::Backend>& backend) {
         return false;
     }
     if (!backend) {
-        std::cerr << "longshot play: " << why << "; running headless\n";
-        o.headless = true;
-        if (!o.frames && !o.seconds) o.seconds = 10.0;
+        explainNoWindow(o, why);
+        return false;
     }
     return true;
 }
@@ -125,6 +161,23 @@ bool findScene(const Options& o, std::optional<int>& index, std::filesystem::pat
     return false;
 }
 
+/// Whether the whole trace reached its file; one line when it did not.
+bool traceWasWritten(const Options& o, std::ofstream& traceFile) {
+    if (!o.trace) return true;
+    errno = 0;
+    traceFile.flush();
+    const int error = errno;
+    if (traceFile.good()) {
+        traceFile.close();
+        if (!traceFile.fail()) return true;
+    }
+    std::cerr << "longshot play: the trace file " << engine::printable(o.trace->string(), 400)
+              << " could not be written"
+              << (error ? std::string(" (") + std::strerror(error) + ")" : std::string())
+              << "; the trace is incomplete\n";
+    return false;
+}
+
 /// Opens the trace file, the store and the scripted input; returns the exit code of a failure,
 /// else 0.
 int openRunFiles(engine::Runtime& rt, const Options& o, std::ofstream& traceFile) {
@@ -136,6 +189,8 @@ int openRunFiles(engine::Runtime& rt, const Options& o, std::ofstream& traceFile
         }
         rt.trace().open(&traceFile);
     }
+    // The log may be off by then (the ad facade switches it off): the player is told here.
+    rt.store().onCannotKeep([](const std::string& why) { std::cerr << why << '\n'; });
     rt.store().open((o.dataDir ? *o.dataDir : defaultDataDir()) / "prefs.json", &rt.log());
     if (o.input) {
         if (std::string error; !engine::scriptedInput().load(*o.input, error)) {
@@ -148,13 +203,14 @@ int openRunFiles(engine::Runtime& rt, const Options& o, std::ofstream& traceFile
 
 /// Installs the modules, the content, the run's files and the host (`window`: a window is
 /// open); returns the exit code of a failure, else 0.
-int setUpRuntime(engine::Runtime& rt, const Options& o, bool window, std::ofstream& traceFile) {
+int setUpRuntime(engine::Runtime& rt, const Options& o, bool window, std::ofstream& traceFile,
+                 const std::vector<std::string>& sceneNames) {
     installAll(rt, o.content);
     rt.log().setEcho(true, engine::LogLevel::Warning);
     rt.random().setSeed(o.seed);
     auto& content = *rt.service<engine::Content>();
     content.setLogErrors(true);
-    if (!content.attach()) return 1;
+    if (!(sceneNames.empty() ? content.attach() : content.attach(sceneNames))) return 1;
     if (const int failed = openRunFiles(rt, o, traceFile)) return failed;
     auto& application = engine::app();
     application.setEditor(o.editorRun);
@@ -197,11 +253,13 @@ int play(const Options& options) {
     std::optional<int> index;
     std::filesystem::path sceneFile;
     if (!findScene(o, index, sceneFile)) return 2;
-    if (!contentIsValid(o, sceneFile)) return 1;
+    std::vector<std::string> sceneNames;
+    if (!contentIsValid(o, sceneFile, sceneNames)) return 1;
 
     engine::Runtime rt;
     std::ofstream traceFile;
-    if (const int failed = setUpRuntime(rt, o, backend != nullptr, traceFile)) return failed;
+    if (const int failed = setUpRuntime(rt, o, backend != nullptr, traceFile, sceneNames))
+        return failed;
     std::unique_ptr<SceneWatch> watch;
     if (o.watch) {
         watch = std::make_unique<SceneWatch>(rt, o.content, sceneFile);
@@ -225,7 +283,7 @@ int play(const Options& options) {
         reason = headlessLoop(rt, o, watch.get());
     }
     if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason}});
-    return 0;
+    return traceWasWritten(o, traceFile) ? 0 : 1;
 }
 
 }  // namespace app

@@ -8,7 +8,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/FileWatch.h"
-#include "engine/ui/OverlayShape.h"
+#include "engine/ui/HostOverlay.h"
 
 namespace app {
 

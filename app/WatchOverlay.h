@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/OverlayShape.h"
+#include "engine/ui/HostOverlay.h"
 
 namespace app {
 

@@ -16,6 +16,7 @@ void installGame(engine::Runtime& runtime) {
     registerMonetisationComponents(runtime.registry());
     registerAdModuleComponents(runtime.registry());
     configureAimingInput(runtime);
+    configureFlowAudio(runtime);
 }
 
 void resetGameState() {

@@ -121,6 +121,46 @@ def pause_icon(x, y):
     return (20, 24, 32, 190)
 
 
+def star(x, y):
+    # A five-pointed star, white so that the image's colour tints it (gold earned, grey not).
+    import math
+    size = 96
+    c = (size - 1) / 2
+    dx, dy = x - c, c - y + 4
+    r = (dx * dx + dy * dy) ** 0.5
+    a = math.atan2(dx, dy) % (2 * math.pi / 5) - math.pi / 5
+    # Distance to the edge of a star with outer radius 46 and inner radius 19 at this angle.
+    outer, inner = 46.0, 19.0
+    t = abs(a) / (math.pi / 5)
+    edge = inner + (outer - inner) * t ** 1.6
+    if r <= edge - 1:
+        return (255, 255, 255, 255)
+    if r <= edge:
+        return (255, 255, 255, int(255 * (edge - r)))
+    return (0, 0, 0, 0)
+
+
+def hand(x, y):
+    # A pointing hand: the index finger up with its tip at the top middle, where the finger
+    # touches the screen; the thumb out to the left and the curled fingers as knuckles.
+    skin, edge = (250, 222, 196), (60, 40, 30)
+
+    def disc(px, py, cx, cy, r):
+        return (px - cx) ** 2 + (py - cy) ** 2 <= r * r
+
+    def inside(px, py):
+        finger = (abs(px - 40) <= 10 and 10 <= py <= 64) or disc(px, py, 40, 10, 10)
+        knuckles = any(disc(px, py, kx, 62, 11) for kx in (58, 72, 84)) and py >= 52
+        palm = 30 <= px <= 92 and 60 <= py <= 118 and disc(px, py, 61, 95, 38)
+        thumb = (10 <= px <= 34 and 66 <= py <= 84) or disc(px, py, 12, 75, 9)
+        return finger or knuckles or palm or thumb
+
+    if not inside(x, y):
+        return (0, 0, 0, 0)
+    border = not all(inside(x + ox, y + oy) for ox, oy in ((-3, 0), (3, 0), (0, -3), (0, 3)))
+    return (*edge, 255) if border else (*skin, 255)
+
+
 def panel(x, y):
     return (255, 255, 255, 255)
 
@@ -134,6 +174,8 @@ SPRITES = {
     "glow": (128, 128, soft_disc(128, 1.6)),
     "chest": (160, 128, chest),
     "pause": (96, 96, pause_icon),
+    "star": (96, 96, star),
+    "hand": (96, 128, hand),
 }
 
 

@@ -52,5 +52,15 @@ shot level17 960x540 --scene 17 --frames 150 --input "$tmp/tap.input"
 # The desktop host's rewarded video over the menu: the locked skin's offer, Yes, two seconds in.
 printf '1.0 click Canvas/GoldenRifleSkin/UnlockButton\n1.5 click AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes\n' >"$tmp/unlock.input"
 shot rewarded_video 960x540 --scene 1 --frames 420 --input "$tmp/unlock.input"
+# The level map after the runs above (stars where a level was won, locks where none was
+# loaded); the settings panel; and the first-shot
+# lesson: the hand dragging onto level 2's guard after the menu's start button (no host, so
+# that no native card covers the level).
+printf '0.3 click Canvas/LevelMapButton\n' >"$tmp/map.input"
+shot level_map 960x540 --scene 1 --frames 60 --input "$tmp/map.input"
+printf '0.3 click Canvas/SettingsButton\n' >"$tmp/settings.input"
+shot settings 960x540 --scene 1 --frames 60 --input "$tmp/settings.input"
+printf '0.3 click Canvas/StartButton\n1.0 press 900 200\n1.05 release\n' >"$tmp/lesson.input"
+shot lesson 960x540 --scene 1 --frames 250 --host none --input "$tmp/lesson.input"
 # A watched run showing a save's problems over level 2 (a save lands while it plays).
 tools/watch_screenshot.sh "$out"

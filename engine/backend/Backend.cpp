@@ -16,7 +16,8 @@
 #include "engine/input/Input.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/desktop/DesktopHost.h"
+#include "engine/platform/Host.h"
+#include "engine/ui/HostOverlay.h"
 
 namespace engine {
 
@@ -68,9 +69,9 @@ glm::ivec2 SdlBackend::screenSize() const {
 }
 
 bool SdlBackend::hostTakesPress(Vec2 windowPoint) {
-    DesktopHost* host = runtime_ ? runtime_->service<DesktopHost>() : nullptr;
-    if (!host || !pointer_) return false;
-    return host->press(pointer_->toScreen(windowPoint), Vec2(screenSize()));
+    Host* host = runtime_ ? runtime_->service<Host>() : nullptr;
+    if (!host || !host->overlay() || !pointer_) return false;
+    return host->overlay()->press(pointer_->toScreen(windowPoint), Vec2(screenSize()));
 }
 
 bool SdlBackend::pollEvents() {

@@ -6,7 +6,7 @@
 
 #include "engine/backend/Window.h"
 #include "engine/math/Math.h"
-#include "engine/ui/OverlayShape.h"
+#include "engine/ui/HostOverlay.h"
 
 namespace engine {
 

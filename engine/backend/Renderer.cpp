@@ -1,8 +1,17 @@
 #include "engine/backend/detail/Renderer.h"
 
+#include <chrono>
+
 #include "engine/core/Runtime.h"
+#include "engine/core/Store.h"
+#include "engine/platform/Host.h"
+#include "engine/ui/HostOverlay.h"
 
 namespace engine {
+
+namespace {
+constexpr double kStoreNoticeSeconds = 8.0;
+}  // namespace
 
 std::unique_ptr<Renderer> Renderer::create(glm::ivec2 size, std::string& error) {
     if (epoxy_gl_version() < 33) {
@@ -40,12 +49,32 @@ void Renderer::draw(Runtime& runtime) {
     // Where the interface will lie opaque over the picture, the cameras need not shade.
     scene_->draw(runtime, target_->size(), ui_->occlusion(runtime, target_->size()));
     ui_->draw(runtime, target_->size());
-    // The desktop host's panels lie over the game, as a device's advertisements do.
-    if (const DesktopHost* host = runtime.service<DesktopHost>())
-        ui_->drawOverlay(host->overlay(Vec2(target_->size())), target_->size());
+    // The host's panels lie over the game, as a device's advertisements do.
+    if (const Host* host = runtime.service<Host>(); host && host->overlay())
+        ui_->drawOverlay(host->overlay()->overlay(Vec2(target_->size())), target_->size());
     ui_->drawOverlay(overlay_, target_->size());
+    drawStoreNotice(runtime);
     for (const std::string& problem : textures_->takeProblems()) runtime.log().warning(problem);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::drawStoreNotice(Runtime& runtime) {
+    const std::string& why = runtime.store().cannotKeep();
+    if (why.empty() || storeNoticeShown_) return;
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (storeNoticeSince_ == 0.0) storeNoticeSince_ = now;
+    if (now - storeNoticeSince_ > kStoreNoticeSeconds) {
+        storeNoticeShown_ = true;
+        return;
+    }
+    // Along the top edge, over everything, until it has been up long enough to read.
+    const Vec2 s(target_->size());
+    ui_->drawOverlay({{Rect{Vec2(0.02f, 0.88f) * s, Vec2(0.98f, 0.98f) * s},
+                       {0.45f, 0.08f, 0.08f, 0.92f},
+                       why,
+                       0.025f * s.y}},
+                     target_->size());
 }
 
 }  // namespace engine

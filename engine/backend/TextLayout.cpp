@@ -61,6 +61,29 @@ struct UBreakIteratorClose {
     void operator()(UBreakIterator* b) const { ubrk_close(b); }
 };
 
+// ICU works on UTF-16: the units of a text and the code point each unit belongs to (one more
+// entry for the end).
+struct Utf16 {
+    std::u16string units;
+    std::vector<std::size_t> codeAt;
+
+    explicit Utf16(std::u32string_view text) {
+        units.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const UChar32 c = text[i] <= 0x10FFFF ? UChar32(text[i]) : 0xFFFD;
+            codeAt.push_back(i);
+            if (U_IS_BMP(c)) {
+                units.push_back(char16_t(c));
+            } else {
+                units.push_back(char16_t(U16_LEAD(c)));
+                units.push_back(char16_t(U16_TRAIL(c)));
+                codeAt.push_back(i);
+            }
+        }
+        codeAt.push_back(text.size());
+    }
+};
+
 // The paragraph's code points measured by shaping it once: `before[i]` is the pen's distance
 // from the start to code point i.
 struct Measured {
@@ -171,7 +194,7 @@ void avoidShortLastLine(const Measured& m, const std::vector<Break>& breaks, flo
 void wrapParagraph(std::u32string_view para, std::size_t offset, const Shaper& shape,
                    float maxWidth, std::vector<TextLine>& out) {
     const Measured m(para, shape);
-    const std::vector<Break> breaks = lineBreaks(para);
+    const std::vector<Break> breaks = breaksBetweenWords(para);
     Lines lines = greedyLines(m, breaks, maxWidth);
     avoidShortLastLine(m, breaks, maxWidth, lines);
     for (const auto& [begin, end] : lines) {
@@ -208,35 +231,42 @@ Shaper perCharacter(std::function<float(char32_t)> advance) {
 std::vector<Break> lineBreaks(std::u32string_view text) {
     std::vector<Break> breaks(text.size() + 1, Break::No);
     if (text.empty()) return breaks;
-    // ICU works on UTF-16: remember which code point each unit starts.
-    std::u16string units;
-    std::vector<std::size_t> codeAt;
-    units.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const UChar32 c = text[i] <= 0x10FFFF ? UChar32(text[i]) : 0xFFFD;
-        codeAt.push_back(i);
-        if (U_IS_BMP(c)) {
-            units.push_back(char16_t(c));
-        } else {
-            units.push_back(char16_t(U16_LEAD(c)));
-            units.push_back(char16_t(U16_TRAIL(c)));
-            codeAt.push_back(i);
-        }
-    }
-    codeAt.push_back(text.size());
+    const Utf16 u(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UBreakIterator, UBreakIteratorClose> it(
-        ubrk_open(UBRK_LINE, "zh", units.data(), std::int32_t(units.size()), &status));
+        ubrk_open(UBRK_LINE, "zh", u.units.data(), std::int32_t(u.units.size()), &status));
     if (U_FAILURE(status)) {
         breaks.back() = Break::Mandatory;
         return breaks;
     }
     for (std::int32_t at = ubrk_following(it.get(), 0); at != UBRK_DONE; at = ubrk_next(it.get())) {
         const int rule = ubrk_getRuleStatus(it.get());
-        breaks[codeAt[std::size_t(at)]] = rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT
-                                              ? Break::Mandatory
-                                              : Break::Allowed;
+        breaks[u.codeAt[std::size_t(at)]] = rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT
+                                                ? Break::Mandatory
+                                                : Break::Allowed;
     }
+    return breaks;
+}
+
+std::vector<bool> wordBoundaries(std::u32string_view text) {
+    std::vector<bool> boundary(text.size() + 1, false);
+    boundary.front() = boundary.back() = true;
+    if (text.empty()) return boundary;
+    const Utf16 u(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBreakIterator, UBreakIteratorClose> it(
+        ubrk_open(UBRK_WORD, "zh", u.units.data(), std::int32_t(u.units.size()), &status));
+    if (U_FAILURE(status)) return std::vector<bool>(text.size() + 1, true);
+    for (std::int32_t at = ubrk_first(it.get()); at != UBRK_DONE; at = ubrk_next(it.get()))
+        boundary[u.codeAt[std::size_t(at)]] = true;
+    return boundary;
+}
+
+std::vector<Break> breaksBetweenWords(std::u32string_view text) {
+    std::vector<Break> breaks = lineBreaks(text);
+    const std::vector<bool> boundary = wordBoundaries(text);
+    for (std::size_t i = 0; i < breaks.size(); ++i)
+        if (breaks[i] == Break::Allowed && !boundary[i]) breaks[i] = Break::No;
     return breaks;
 }
 

@@ -2,6 +2,9 @@
 
 #include <stb_image.h>
 
+#include "engine/core/FileRead.h"
+#include "engine/ui/SpriteAsset.h"
+
 namespace engine {
 
 gl::Texture makeRgbaTexture(const unsigned char* pixels, int width, int height) {
@@ -38,12 +41,17 @@ const TextureCache::Entry* TextureCache::entry(const std::shared_ptr<const Sprit
     if (it != entries_.end() && it->second.sprite.lock() == sprite) return &it->second;
     Entry entry{sprite, {}, {}};
     int w = 0, h = 0, channels = 0;
-    if (unsigned char* pixels = stbi_load(sprite->file.c_str(), &w, &h, &channels, 4)) {
+    // Read as the content check read it: a file swapped for a FIFO since is not waited on.
+    const FileRead file = readRegularFile(sprite->file, kMaxPictureFileBytes);
+    if (unsigned char* pixels =
+            file ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.bytes.data()),
+                                         int(file.bytes.size()), &w, &h, &channels, 4)
+                 : nullptr) {
         entry.texture = makeRgbaTexture(pixels, w, h);
         entry.coverage = measureCoverage(pixels, w, h);
         stbi_image_free(pixels);
     } else {
-        const char* why = stbi_failure_reason();
+        const char* why = file ? stbi_failure_reason() : file.why.c_str();
         problems_.push_back(sprite->file.string() + ": cannot read the picture" +
                             (why ? std::string(" (") + why + ")" : std::string()));
     }

@@ -10,6 +10,7 @@
 #include "engine/backend/detail/TextLayout.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayers.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -18,12 +19,6 @@
 namespace engine {
 
 namespace {
-
-bool isRootCanvas(const Canvas& canvas) {
-    for (const GameObject* o = canvas.gameObject().parent(); o; o = o->parent())
-        if (o->getComponent<Canvas>()) return false;
-    return true;
-}
 
 Vec2 scale2(const GameObject& o) {
     const Vec3 s = o.transform().localScale();
@@ -38,21 +33,12 @@ UiRenderer::UiRenderer(Shaders& shaders, Batch& batch, TextureCache& textures,
     if (font_) glyphs_ = std::make_unique<GlyphCache>(*font_);
 }
 
-std::vector<Canvas*> UiRenderer::rootCanvases(Runtime& runtime) {
-    std::vector<Canvas*> canvases = runtime.findObjectsOfType<Canvas>();
-    std::erase_if(canvases, [](const Canvas* c) { return !isRootCanvas(*c); });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return canvases;
-}
-
 void UiRenderer::draw(Runtime& runtime, glm::ivec2 size) {
-    const std::vector<Canvas*> canvases = rootCanvases(runtime);
-    if (canvases.empty()) return;
-    begin(size);
     const Vec2 screen(float(size.x), float(size.y));
-    for (const Canvas* canvas : canvases)
-        drawObject(canvas->gameObject(), canvasSpace(*canvas, screen));
+    const std::vector<CanvasLayer> layers = canvasLayers(runtime, screen);
+    if (layers.empty()) return;
+    begin(size);
+    for (const CanvasLayer& layer : layers) drawObject(layer.canvas->gameObject(), layer.space);
     batch_.flush();
     glDisable(GL_SCISSOR_TEST);
     clip_.reset();
@@ -61,8 +47,8 @@ void UiRenderer::draw(Runtime& runtime, glm::ivec2 size) {
 Occlusion UiRenderer::occlusion(Runtime& runtime, glm::ivec2 size) {
     std::vector<PixelRect> covered;
     const Vec2 screen(float(size.x), float(size.y));
-    for (const Canvas* canvas : rootCanvases(runtime))
-        drawObject(canvas->gameObject(), canvasSpace(*canvas, screen), &covered);
+    for (const CanvasLayer& layer : canvasLayers(runtime, screen))
+        drawObject(layer.canvas->gameObject(), layer.space, &covered);
     clip_.reset();
     return makeOcclusion(std::move(covered), size);
 }
@@ -135,6 +121,7 @@ void UiRenderer::drawObject(const GameObject& object, const RectSpace& space,
     }
     for (const Transform* child : object.transform().children()) {
         const GameObject& c = child->gameObject();
+        if (startsLayer(c)) continue;  // drawn in its own turn
         drawObject(c, childSpace(space, c.getComponent<RectTransform>(), scale2(c)), covered);
     }
     if (clips) {

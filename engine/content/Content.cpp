@@ -7,6 +7,7 @@
 
 #include "engine/content/FileMemo.h"
 #include "engine/content/detail/FileContext.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Printable.h"
 
 namespace engine {
@@ -192,33 +193,22 @@ void Content::forget(const std::set<std::filesystem::path>& files) {
 }
 
 bool Content::readText(const std::string& rel, std::string& text) {
-    const std::filesystem::path file = root_ / rel;
-    madeFrom({file.lexically_normal()});
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        report(rel, "", "is a folder, not a file");
-        return false;
+    madeFrom({(root_ / rel).lexically_normal()});
+    FileRead read = readRegularFile(root_ / rel, kMaxContentFileBytes);
+    switch (read.problem) {
+        case FileReadProblem::None:
+            text = std::move(read.bytes);
+            return true;
+        case FileReadProblem::Missing:
+            report(rel, "", "cannot be read");
+            return false;
+        case FileReadProblem::TooLarge:
+            report(rel, "", read.why + ", more than any scene or prefab needs");
+            return false;
+        default:
+            report(rel, "", read.why);
+            return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        report(rel, "", "cannot be read");
-        return false;
-    }
-    // Read piece by piece: a buffer of the largest size allowed would be cleared for every file.
-    char piece[16384];
-    while (text.size() <= kMaxContentFileBytes && in.read(piece, sizeof piece).gcount() > 0)
-        text.append(piece, std::size_t(in.gcount()));
-    if (in.bad()) {
-        report(rel, "", "cannot be read");
-        return false;
-    }
-    if (text.size() > kMaxContentFileBytes) {
-        report(rel, "",
-               "is larger than " + std::to_string(kMaxContentFileBytes >> 20) +
-                   " MiB, more than any scene or prefab needs");
-        return false;
-    }
-    return true;
 }
 
 std::shared_ptr<const nlohmann::json> Content::readJson(const std::string& rel) {
@@ -252,12 +242,39 @@ std::shared_ptr<const nlohmann::json> Content::parseJson(const std::string& rel,
     return document;
 }
 
+namespace {
+
+bool isBuildList(const nlohmann::json& j) {
+    return j.is_object() && j.contains("scenes") && j["scenes"].is_array();
+}
+
+}  // namespace
+
+bool Content::attach(const std::vector<std::string>& knownNames) {
+    auto j = readJson("build.json");
+    if (!j) return false;
+    if (!isBuildList(*j) || (*j)["scenes"].size() != knownNames.size()) return attach();
+    std::vector<SceneEntry> list;
+    const auto& scenes = (*j)["scenes"];
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        if (!scenes[i].is_string()) return attach();
+        list.push_back({knownNames[i], root_ / scenes[i].get<std::string>()});
+    }
+    setBuildList(std::move(list));
+    return true;
+}
+
+void Content::setBuildList(std::vector<SceneEntry> list) {
+    runtime_.scenes().setBuildList(std::move(list));
+    runtime_.scenes().setBuilder([this](Runtime&, const SceneEntry& e) { return buildScene(e); });
+}
+
 bool Content::attach() {
     auto j = readJson("build.json");
     if (!j) return false;
     const std::size_t before = errors_.size();
     std::vector<SceneEntry> list;
-    if (!j->is_object() || !j->contains("scenes") || !(*j)["scenes"].is_array()) {
+    if (!isBuildList(*j)) {
         report("build.json", "", "expected { \"scenes\": [ \"scenes/boot.json\", ... ] }");
         return false;
     }
@@ -296,8 +313,7 @@ bool Content::attach() {
         list.push_back({name, root_ / rel});
     }
     if (errors_.size() != before) return false;
-    runtime_.scenes().setBuildList(std::move(list));
-    runtime_.scenes().setBuilder([this](Runtime&, const SceneEntry& e) { return buildScene(e); });
+    setBuildList(std::move(list));
     return true;
 }
 

@@ -48,6 +48,10 @@ class Content : public Service {
     /// Reads build.json and gives the scene manager its build list and this loader.
     /// Returns false (problems in `errors()`) when the list cannot be read.
     bool attach();
+    /// The same with the scenes' names already known (content found valid, with these names,
+    /// and unchanged since): the scene files are not read. Falls back to attach() when the build
+    /// list does not hold one scene for each name.
+    bool attach(const std::vector<std::string>& knownNames);
     /// Builds the objects of `entry` into the runtime and wakes them; false after errors.
     bool buildScene(const SceneEntry& entry);
     /// The template root loaded from `assetPath` ("prefabs/bullet"), loaded once; null after
@@ -104,6 +108,8 @@ class Content : public Service {
     bool build(const SceneEntry& entry, bool wake);
     bool buildObjects(const SceneEntry& entry, bool wake);
     GameObject* loadPrefab(const std::string& assetPath);
+    /// Hands the scene manager `list` and this loader.
+    void setBuildList(std::vector<SceneEntry> list);
     GameObject* readObject(const nlohmann::json& j, Transform* parent, FileContext& ctx);
     /// The template a "prefab" value names, loading it first; null (reported) when it cannot be.
     GameObject* prefabOf(const nlohmann::json& value, FileContext& ctx);

@@ -19,14 +19,14 @@ const char* toString(LogLevel level) {
     return "info";
 }
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write(LogLevel level, std::string_view text, LogLevel echoedAs) {
     const bool emitted = enabled_;
     if (trace_ && trace_->enabled())
         trace_->write(
             {{"ev", "log"}, {"level", toString(level)}, {"text", text}, {"emitted", emitted}});
     for (auto& sink : sinks_) sink(level, text, emitted);
-    if (emitted && echo_ && level >= echoLevel_)
-        std::cerr << '[' << toString(level) << "] " << printable(text, 4000) << '\n';
+    if (emitted && echo_ && echoedAs >= echoLevel_)
+        std::cerr << '[' << toString(echoedAs) << "] " << printable(text, 4000) << '\n';
 }
 
 }  // namespace engine

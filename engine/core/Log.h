@@ -22,7 +22,10 @@ class Log {
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
     void error(std::string_view text) { write(LogLevel::Error, text); }
     /// Writes one line: traced always, printed and given to sinks only while enabled.
-    void write(LogLevel level, std::string_view text);
+    void write(LogLevel level, std::string_view text) { write(level, text, level); }
+    /// The same for a line the console echo shows at `echoedAs` rather than at `level` (a
+    /// success that the game reports at error level, as it always has).
+    void write(LogLevel level, std::string_view text, LogLevel echoedAs);
 
     /// The global switch of the debug log.
     bool enabled() const { return enabled_; }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Printable.h"
 
 namespace engine {
@@ -128,29 +129,21 @@ InputScript parseInputScript(std::string_view text, const std::string& fileName)
 InputScript readInputScript(const std::filesystem::path& file) {
     InputScript script;
     const std::string name = printable(file.string(), 400);
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        script.error = name + ": is a folder, not an input script";
-        return script;
+    FileRead read = readRegularFile(file, kMaxInputScriptBytes);
+    switch (read.problem) {
+        case FileReadProblem::None:
+            break;
+        case FileReadProblem::Missing:
+            script.error = name + ": cannot be read";
+            return script;
+        case FileReadProblem::TooLarge:
+            script.error = name + ": " + read.why + ", more than any input script needs";
+            return script;
+        default:
+            script.error = name + ": " + read.why;
+            return script;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        script.error = name + ": cannot be read";
-        return script;
-    }
-    std::string text;
-    char piece[1 << 16];
-    while (text.size() <= kMaxInputScriptBytes && in.read(piece, sizeof piece).gcount() > 0)
-        text.append(piece, std::size_t(in.gcount()));
-    if (in.bad()) {
-        script.error = name + ": cannot be read";
-        return script;
-    }
-    if (text.size() > kMaxInputScriptBytes) {
-        script.error = name + ": is larger than " + std::to_string(kMaxInputScriptBytes >> 20) +
-                       " MiB, more than any input script needs";
-        return script;
-    }
+    const std::string& text = read.bytes;
     return parseInputScript(text, name);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/content/FileMemo.h"
+#include "engine/core/FileRead.h"
 
 namespace engine {
 
@@ -158,14 +159,18 @@ std::shared_ptr<const AnimationClip> loadAnimationClip(const std::filesystem::pa
                                                        std::string& error) {
     // Every runtime that loads people reads the same few clips.
     static FileMemo<AnimationClip> known(std::size_t(4) << 20);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    FileRead read = readRegularFile(file, kMaxAnimationClipBytes);
+    if (read.problem == FileReadProblem::Missing) {
         error = "no such animation clip (expected a .json file)";
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string bytes = std::move(text).str();
+    if (!read) {
+        error = read.why + (read.problem == FileReadProblem::TooLarge
+                                ? ", more than any animation clip needs"
+                                : "");
+        return nullptr;
+    }
+    std::string bytes = std::move(read.bytes);
     if (auto clip = known.find(file, bytes)) return clip;
     nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
     if (j.is_discarded()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +10,9 @@
 #include "engine/math/Math.h"
 
 namespace engine {
+
+/// Animation clip files larger than this are not read; the game's own hold some 20 KiB.
+inline constexpr std::size_t kMaxAnimationClipBytes = 4u << 20;
 
 class Content;
 

@@ -2,20 +2,22 @@
 
 #include <sndfile.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cstring>
 
 #include "engine/content/Content.h"
 #include "engine/content/FileMemo.h"
+#include "engine/core/FileRead.h"
+#include "engine/media/detail/OggVorbisInfo.h"
 
 namespace engine {
 
 namespace {
 
-// libsndfile reads through these from any seekable stream.
+// libsndfile reads the bytes of a file already in memory through these.
 struct Source {
-    std::istream& in;
-    sf_count_t size;
+    std::string_view bytes;
+    sf_count_t at = 0;
 };
 
 Source& sourceOf(void* user) {
@@ -23,27 +25,26 @@ Source& sourceOf(void* user) {
 }
 
 sf_count_t sourceLength(void* user) {
-    return sourceOf(user).size;
+    return sf_count_t(sourceOf(user).bytes.size());
 }
 
 sf_count_t sourceTell(void* user) {
-    std::istream& in = sourceOf(user).in;
-    in.clear();
-    return sf_count_t(in.tellg());
+    return sourceOf(user).at;
 }
 
 sf_count_t sourceSeek(sf_count_t offset, int whence, void* user) {
     Source& s = sourceOf(user);
-    const sf_count_t base = whence == SEEK_CUR ? sourceTell(user) : whence == SEEK_END ? s.size : 0;
-    s.in.clear();
-    s.in.seekg(std::streamoff(base + offset));
-    return sourceTell(user);
+    const sf_count_t base = whence == SEEK_CUR ? s.at : whence == SEEK_END ? sourceLength(user) : 0;
+    s.at = std::clamp<sf_count_t>(base + offset, 0, sourceLength(user));
+    return s.at;
 }
 
 sf_count_t sourceRead(void* out, sf_count_t count, void* user) {
-    std::istream& in = sourceOf(user).in;
-    in.read(static_cast<char*>(out), std::streamsize(count));
-    return sf_count_t(in.gcount());
+    Source& s = sourceOf(user);
+    const sf_count_t n = std::clamp<sf_count_t>(count, 0, sourceLength(user) - s.at);
+    if (n > 0) std::memcpy(out, s.bytes.data() + s.at, std::size_t(n));
+    s.at += n;
+    return n;
 }
 
 sf_count_t noWrite(const void*, sf_count_t, void*) {
@@ -70,7 +71,8 @@ int bitsOf(int format) {
     }
 }
 
-// Opening a Vorbis stream builds all its codebooks, and every runtime loads the same few clips.
+// Every runtime loads the same few clips; a large file's bytes would cost more to hold and
+// compare than its headers cost to read.
 constexpr std::uint64_t kMemoBytes = 1u << 20;
 
 FileMemo<AudioClip>& readClips() {
@@ -78,63 +80,76 @@ FileMemo<AudioClip>& readClips() {
     return clips;
 }
 
-std::shared_ptr<const AudioClip> clipOf(const std::filesystem::path& file, std::istream& in,
-                                        std::uint64_t size, std::string& error) {
-    auto clip = std::make_shared<AudioClip>();
-    if (!readAudioInfo(in, size, *clip, error)) return nullptr;
-    clip->name = file.stem().string();
-    clip->file = file;
-    return clip;
+const std::string kExpected = "expected a WAV or Ogg Vorbis sound";
+
+/// An Ogg file's facts from its headers and last page: the shipped clips are Ogg Vorbis, and
+/// opening them as libsndfile does would build a whole decoder for each.
+bool readOggInfo(std::string_view bytes, AudioClip& clip, std::string& error) {
+    OggVorbisFacts facts;
+    std::string why;
+    if (!readOggVorbisFacts(bytes, facts, why)) {
+        error = kExpected + " (" + why + ")";
+        return false;
+    }
+    clip.channels = facts.channels;
+    clip.sampleRate = int(facts.sampleRate);
+    clip.bitsPerSample = 0;
+    clip.length = facts.sampleRate > 0 ? double(facts.frames) / double(facts.sampleRate) : 0.0;
+    return true;
 }
 
-}  // namespace
-
-bool readAudioInfo(std::istream& in, std::uint64_t size, AudioClip& clip, std::string& error) {
-    Source source{in, sf_count_t(size)};
+bool readSndfileInfo(std::string_view bytes, AudioClip& clip, std::string& error) {
+    Source source{bytes};
     SF_VIRTUAL_IO io{sourceLength, sourceSeek, sourceRead, noWrite, sourceTell};
     SF_INFO info{};
     SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &source);
     if (!sound) {
         std::string why = sf_strerror(nullptr);
         while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
-        error = "expected a WAV or Ogg Vorbis sound (" + why + ")";
+        error = kExpected + " (" + why + ")";
         return false;
     }
     sf_close(sound);
-    if (info.channels <= 0 || info.samplerate <= 0) {
-        error = "expected a sound with at least 1 channel and a sample rate above 0";
-        return false;
-    }
     clip.channels = info.channels;
     clip.sampleRate = info.samplerate;
     clip.bitsPerSample = bitsOf(info.format);
-    clip.length = double(info.frames) / double(info.samplerate);
+    clip.length = info.samplerate > 0 ? double(info.frames) / double(info.samplerate) : 0.0;
+    return true;
+}
+
+}  // namespace
+
+bool readAudioInfo(std::string_view bytes, AudioClip& clip, std::string& error) {
+    if (!(looksLikeOgg(bytes) ? readOggInfo(bytes, clip, error)
+                              : readSndfileInfo(bytes, clip, error)))
+        return false;
+    if (clip.channels <= 0 || clip.sampleRate <= 0) {
+        error = "expected a sound with at least 1 channel and a sample rate above 0";
+        return false;
+    }
     return true;
 }
 
 std::shared_ptr<const AudioClip> loadAudioClip(const std::filesystem::path& file,
                                                std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    FileRead read = readRegularFile(file, kMaxAudioFileBytes);
+    if (read.problem == FileReadProblem::Missing) {
         error = "no such audio file (expected a .wav or .ogg file)";
         return nullptr;
     }
-    const std::uint64_t size = std::filesystem::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || !in) {
-        error = "cannot be read";
+    if (!read) {
+        error = read.why + (read.problem == FileReadProblem::TooLarge
+                                ? ", more than any sound of the game needs"
+                                : "");
         return nullptr;
     }
-    // A large file is read as a stream and not kept: its bytes would cost more to hold and
-    // compare than its headers cost to read.
-    if (size > kMemoBytes) return clipOf(file, in, size, error);
-    std::string bytes(std::size_t(size), '\0');
-    in.read(bytes.data(), std::streamsize(size));
-    bytes.resize(std::size_t(in.gcount()));
+    std::string& bytes = read.bytes;
     if (auto known = readClips().find(file, bytes)) return known;
-    std::istringstream held(bytes);
-    auto clip = clipOf(file, held, bytes.size(), error);
-    if (clip) readClips().keep(file, std::move(bytes), clip);
+    auto clip = std::make_shared<AudioClip>();
+    if (!readAudioInfo(bytes, *clip, error)) return nullptr;
+    clip->name = file.stem().string();
+    clip->file = file;
+    if (bytes.size() <= kMemoBytes) readClips().keep(file, std::move(bytes), clip);
     return clip;
 }
 

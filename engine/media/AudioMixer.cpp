@@ -15,7 +15,7 @@ void AudioMixer::play(const AudioSource& source, std::shared_ptr<const AudioClip
         runtime_.trace().write(
             {{"ev", "audio"}, {"source", source.gameObject().path()}, {"clip", clip->name}});
     if (!output_) return;
-    const float volume = source.effectiveVolume();
+    const float volume = volumeOf(source);
     voices_[source.id()] = {Ref<AudioSource>(source), volume};
     output_->play(
         {source.id(), std::move(clip), volume * volumeScale, source.pitch, source.loop, oneShot});
@@ -49,6 +49,10 @@ std::vector<std::string> AudioMixer::clipsPlayed() const {
     return out;
 }
 
+float AudioMixer::volumeOf(const AudioSource& source) const {
+    return silenced(source) ? 0.f : source.effectiveVolume();
+}
+
 void AudioMixer::afterLateUpdate() {
     if (!output_) return;
     for (auto it = voices_.begin(); it != voices_.end();) {
@@ -57,7 +61,7 @@ void AudioMixer::afterLateUpdate() {
             it = voices_.erase(it);
             continue;
         }
-        if (const float v = s->effectiveVolume(); v != it->second.volume) {
+        if (const float v = volumeOf(*s); v != it->second.volume) {
             it->second.volume = v;
             output_->setVolume(it->first, v);
         }

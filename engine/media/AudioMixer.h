@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -56,6 +57,15 @@ class AudioMixer : public Service {
     /// What makes the sound, or null.
     AudioOutput* output() const { return output_.get(); }
 
+    /// Sets the rule that silences sources (a player's sound settings); the plays still count.
+    void setSilencer(std::function<bool(const AudioSource&)> silenced) {
+        silencer_ = std::move(silenced);
+    }
+    /// True when the silencing rule holds for `source`.
+    bool silenced(const AudioSource& source) const { return silencer_ && silencer_(source); }
+    /// The volume the output plays `source` at: 0 when silenced, else its effective volume.
+    float volumeOf(const AudioSource& source) const;
+
     /// Passes volume and mute changes of sounding sources on to the output.
     void afterLateUpdate() override;
 
@@ -71,6 +81,7 @@ class AudioMixer : public Service {
     std::vector<AudioRecord> records_;
     std::unique_ptr<AudioOutput> output_;
     std::unordered_map<std::uint64_t, Voice> voices_;
+    std::function<bool(const AudioSource&)> silencer_;
 };
 
 /// The current runtime's audio mixer; throws when there is none.

@@ -1,8 +1,7 @@
 #include "engine/platform/Resources.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/FileRead.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -22,12 +21,17 @@ std::optional<std::string> Resources::loadText(const std::string& path) const {
         return std::nullopt;
     }
     const std::filesystem::path file = folder_ / (path + ".txt");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    FileRead read = readRegularFile(file, kMaxTextResourceBytes);
+    if (read.problem == FileReadProblem::Missing) return std::nullopt;
     read_.insert(file.lexically_normal());
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
+    if (!read) {
+        runtime_.log().warning("Text resource " + printable(path, 400) + ".txt " + read.why +
+                               (read.problem == FileReadProblem::TooLarge
+                                    ? ", more than any packaged text needs"
+                                    : ""));
+        return std::nullopt;
+    }
+    std::string s = std::move(read.bytes);
     // Text editors on some systems start UTF-8 files with a byte-order mark.
     if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
     return s;

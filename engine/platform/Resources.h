@@ -10,6 +10,9 @@ namespace engine {
 
 class Runtime;
 
+/// Text resources larger than this are not read; the longest packaged one holds a few KiB.
+inline constexpr std::size_t kMaxTextResourceBytes = 1u << 20;
+
 /// Packaged text resources: `content/resources/<path>.txt`, loaded by path.
 class Resources : public Service {
   public:
@@ -17,7 +20,8 @@ class Resources : public Service {
         : runtime_(runtime), folder_(std::move(folder)) {}
 
     /// The text at `path` (no extension), or nothing when there is no such resource.
-    /// A path that leaves the resource folder is refused.
+    /// A path that leaves the resource folder is refused, and so is anything but a regular
+    /// file of at most `kMaxTextResourceBytes`, with one line in the log.
     std::optional<std::string> loadText(const std::string& path) const;
     const std::filesystem::path& folder() const { return folder_; }
     /// Every file a text was read from so far.

@@ -7,7 +7,9 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayers.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -17,14 +19,6 @@ namespace {
 Vec2 scale2(const GameObject& o) {
     const Vec3 s = o.transform().localScale();
     return {s.x, s.y};
-}
-
-/// The outermost canvas at or above `object`, or null.
-const GameObject* rootCanvasOf(const GameObject& object) {
-    const GameObject* root = nullptr;
-    for (const GameObject* o = &object; o; o = o->parent())
-        if (o->getComponent<Canvas>()) root = o;
-    return root;
 }
 
 /// The nearest enabled button at or above `hit`.
@@ -44,21 +38,7 @@ EventSystem& eventSystem() {
 }
 
 RectSpace EventSystem::spaceOf(const GameObject& object) const {
-    const GameObject* top = rootCanvasOf(object);
-    std::vector<const GameObject*> chain;
-    for (const GameObject* o = &object; o != top; o = o->parent()) {
-        if (!o) break;
-        chain.push_back(o);
-    }
-    RectSpace space;
-    if (top) {
-        space = canvasSpace(*top->getComponent<Canvas>(), screenSize_);
-    } else {
-        space.local = {Vec2(0.f), screenSize_};
-    }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        space = childSpace(space, (*it)->getComponent<RectTransform>(), scale2(**it));
-    return space;
+    return objectSpace(object, screenSize_);
 }
 
 Rect EventSystem::screenRect(const RectTransform& rect) const {
@@ -79,23 +59,20 @@ void EventSystem::hitTest(GameObject& object, const RectSpace& space, Vec2 point
                 hit = &object;
                 break;
             }
+    // What a mask clips away is not drawn, so it takes no pointer either.
+    if (object.getComponent<RectMask>() && !space.screen().contains(point)) return;
     for (Transform* child : object.transform().children()) {
         GameObject& c = child->gameObject();
+        if (startsLayer(c)) continue;  // hit in its own turn
         hitTest(c, childSpace(space, c.getComponent<RectTransform>(), scale2(c)), point, hit);
     }
 }
 
 GameObject* EventSystem::raycast(Vec2 point) const {
-    std::vector<Canvas*> canvases = runtime_.findObjectsOfType<Canvas>();
-    std::erase_if(canvases, [](const Canvas* c) {
-        return rootCanvasOf(c->gameObject()) != &c->gameObject();
-    });
-    // Bottom to top: by sort order, then hierarchy order.
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    const std::vector<CanvasLayer> layers = canvasLayers(runtime_, screenSize_);
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         GameObject* hit = nullptr;
-        hitTest((*it)->gameObject(), canvasSpace(**it, screenSize_), point, hit);
+        hitTest(it->canvas->gameObject(), it->space, point, hit);
         if (hit) return hit;
     }
     return nullptr;

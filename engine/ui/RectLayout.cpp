@@ -11,6 +11,8 @@ namespace engine {
 float canvasScaleFactor(const Canvas& canvas, Vec2 screenSize) {
     const Vec2 ref = canvas.referenceResolution;
     if (!(ref.x > 0.f && ref.y > 0.f && screenSize.x > 0.f && screenSize.y > 0.f)) return 1.f;
+    if (canvas.screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(screenSize.x / ref.x, screenSize.y / ref.y);
     // Blending the logarithms keeps a match of 0.5 fair between widening and heightening.
     const float byWidth = std::log2(screenSize.x / ref.x);
     const float byHeight = std::log2(screenSize.y / ref.y);

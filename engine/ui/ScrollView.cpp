@@ -36,7 +36,7 @@ std::u32string decode(const std::string& s) {
 
 void ScrollView::describe(Schema<ScrollView>& s) {
     s.field("content", &ScrollView::content).required();
-    s.field("text", &ScrollView::text).required();
+    s.field("text", &ScrollView::text);
     s.field("scrollbar", &ScrollView::scrollbar);
     s.field("lineSpacing", &ScrollView::lineSpacing);
     s.check([](const ScrollView& v, std::vector<std::string>& problems) {
@@ -66,7 +66,7 @@ float ScrollView::textHeight(const Text& text, float width, float lineSpacing) {
 
 void ScrollView::update() {
     RectTransform* view = getComponent<RectTransform>();
-    if (!view || !content || !text) return;
+    if (!view || !content) return;
     EventSystem& events = eventSystem();
     const Rect viewRect = events.screenRect(*view);
     const Rect contentRect = events.screenRect(*content);
@@ -76,8 +76,10 @@ void ScrollView::update() {
     const float viewUnits = viewRect.size().y / scale;
     const float widthUnits = contentRect.size().x / scale;
 
-    const float height = std::max(textHeight(*text, widthUnits, lineSpacing), viewUnits);
-    content->sizeDelta.y = height;
+    // Without a text the content's own height stands, as its owner lays it out.
+    const float height = std::max(
+        text ? textHeight(*text, widthUnits, lineSpacing) : content->sizeDelta.y, viewUnits);
+    if (text) content->sizeDelta.y = height;
     const float overflow = height - viewUnits;
 
     Input& in = input();

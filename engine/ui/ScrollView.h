@@ -9,7 +9,8 @@ namespace engine {
 
 /// A vertical scroll view over a text: this object's rect is the viewport, `content` (anchored
 /// to the viewport's top, as wide as it) grows to the text's height, and the scroll bar's
-/// value places it: 1 shows the top, 0 the end. Dragging a finger over the viewport scrolls.
+/// value places it: 1 shows the top, 0 the end. Without a text, the content keeps the height
+/// its owner gives it (a grid of buttons). Dragging a finger over the viewport scrolls.
 /// The height is measured without the renderer, by the same line breaking rules, so that a run
 /// scrolls the same way with a window or without.
 class ScrollView : public Component {

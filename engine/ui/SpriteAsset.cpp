@@ -3,17 +3,25 @@
 #include <stb_image.h>
 
 #include "engine/content/Content.h"
+#include "engine/core/FileRead.h"
 
 namespace engine {
 
 std::shared_ptr<const Sprite> loadSprite(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    const FileRead read = readRegularFile(file, kMaxPictureFileBytes);
+    if (read.problem == FileReadProblem::Missing) {
         error = "no such picture file";
         return nullptr;
     }
+    if (!read) {
+        error = read.why + (read.problem == FileReadProblem::TooLarge
+                                ? ", more than any picture of the game needs"
+                                : "");
+        return nullptr;
+    }
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info(file.c_str(), &width, &height, &channels)) {
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(read.bytes.data()),
+                               int(read.bytes.size()), &width, &height, &channels)) {
         const char* why = stbi_failure_reason();
         error = std::string("not a readable picture") + (why ? std::string(" (") + why + ")" : "");
         return nullptr;

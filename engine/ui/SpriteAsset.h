@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -6,6 +7,9 @@
 #include "engine/ui/Sprite.h"
 
 namespace engine {
+
+/// Picture files larger than this are not read; the game's own hold some 30 KiB.
+inline constexpr std::size_t kMaxPictureFileBytes = 16u << 20;
 
 class Content;
 

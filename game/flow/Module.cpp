@@ -3,7 +3,13 @@
 #include "engine/content/Schema.h"
 #include "game/flow/JieZou.h"
 #include "game/flow/Leveinfo.h"
+#include "game/flow/LevelMap.h"
+#include "game/flow/LevelNumber.h"
+#include "game/flow/LevelRecords.h"
+#include "game/flow/LevelResult.h"
 #include "game/flow/NotDestroyGo.h"
+#include "game/flow/Settings.h"
+#include "game/flow/SettingsPanel.h"
 #include "game/flow/bulletcounter.h"
 #include "game/flow/detail/info.h"
 #include "game/flow/detail/levelloader.h"
@@ -23,6 +29,14 @@ void registerFlowComponents(engine::Registry& r) {
     engine::registerComponent<JieZou>(r, "JieZou");
     engine::registerComponent<sfx>(r, "sfx");
     engine::registerComponent<NotDestroyGo>(r, "NotDestroyGo");
+    engine::registerComponent<LevelNumber>(r, "LevelNumber");
+    engine::registerComponent<LevelResult>(r, "LevelResult");
+    engine::registerComponent<LevelMap>(r, "LevelMap");
+    engine::registerComponent<SettingsPanel>(r, "SettingsPanel");
+}
+
+void configureFlowAudio(engine::Runtime& runtime) {
+    configureAudioSettings(runtime);
 }
 
 void resetFlowState() {
@@ -36,4 +50,6 @@ void resetFlowState() {
     enemeymoniter::ad = 1;
     sfx::instance.reset();
     NotDestroyGo::instance.reset();
+    LevelResult::lastStars = 0;
+    LevelEntry::fromMenu = false;
 }

@@ -1,6 +1,7 @@
 #include "game/flow/NotDestroyGo.h"
 
 #include "engine/core/Runtime.h"
+#include "game/flow/Settings.h"
 
 void NotDestroyGo::describe(engine::Schema<NotDestroyGo>& s) {
     s.field("bgm", &NotDestroyGo::bgm);
@@ -29,6 +30,15 @@ void NotDestroyGo::start() {
     audioSource = engine::Ref<engine::AudioSource>(getComponent<engine::AudioSource>());
     if (engine::AudioSource* source = audioSource.get()) {
         source->clip = bgm;
-        source->play();
+        if (GameSettings::musicOn()) source->play();
     }
+}
+
+void NotDestroyGo::applyMusicSetting() {
+    NotDestroyGo* music = instance.get();
+    engine::AudioSource* source = music ? music->audioSource.get() : nullptr;
+    if (!source) return;
+    const bool on = GameSettings::musicOn();
+    if (on && !source->isPlaying()) source->play();
+    if (!on && source->isPlaying()) source->stop();
 }

@@ -15,6 +15,9 @@ class NotDestroyGo : public engine::Component {
     /// The registered music object, found or created when there is none.
     static NotDestroyGo* Instance();
 
+    /// Starts the registered music when the music setting is on and stops it when off.
+    static void applyMusicSetting();
+
     static void describe(engine::Schema<NotDestroyGo>& s);
     void awake() override;
     void start() override;

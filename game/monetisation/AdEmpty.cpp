@@ -202,16 +202,16 @@ void AdEmpty::OpenAD() {
 }
 
 void AdEmpty::SignoutOnlyAccount() {
-    hostcall::call(nullptr, "SignOutOnlyAccount");
+    hostcall::send(hostRequest("SignoutOnlyAccount"));
 }
 void AdEmpty::Btn_DisableShowBanner() {
-    hostcall::call("DisableShowBanner", "DisableShowBanner");
+    hostcall::send(hostRequest("Btn_DisableShowBanner"));
 }
 void AdEmpty::Btn_EnableShowBanner() {
-    hostcall::call("EnableShowBanner", "EnableShowBanner");
+    hostcall::send(hostRequest("Btn_EnableShowBanner"));
 }
 void AdEmpty::Btn_CloseNativeAd() {
-    hostcall::call("CloseNativeAd", "DestroyNativeAd");
+    hostcall::send(hostRequest("Btn_CloseNativeAd"));
 }
 
 void AdEmpty::ADShowReward(const std::string& award) {

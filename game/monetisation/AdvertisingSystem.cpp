@@ -7,82 +7,80 @@
 namespace hostcall {
 
 namespace {
-template <class F>
-bool attempt(const char* logLine, F&& f) {
-    if (logLine) engine::log().info(logLine);
+bool attempt(const HostRequest& r, const std::string* arg) {
+    if (r.logLine) engine::log().info(arg ? r.logLine + *arg : std::string(r.logLine));
+    engine::Host* host = nullptr;
     try {
-        f(engine::host());
+        host = &engine::host();
+        // A host that answers may answer before the call returns.
+        if (r.reply) host->expectMessage(r.reply);
+        if (arg)
+            host->call(r.method, *arg);
+        else
+            host->call(r.method);
         return true;
     } catch (...) {
         // No Java runtime, no activity, no such method or a host that threw: the game goes on.
+        if (host && r.reply) host->cancelExpected(r.reply);
         return false;
     }
 }
 }  // namespace
 
-bool call(const char* logLine, const char* method) {
-    return attempt(logLine, [&](engine::Host& h) { h.call(method); });
+bool send(const HostRequest& request) {
+    return attempt(request, nullptr);
 }
 
-bool call(const char* logLine, const char* method, const std::string& arg) {
-    return attempt(logLine, [&](engine::Host& h) { h.call(method, arg); });
+bool send(const HostRequest& request, const std::string& arg) {
+    return attempt(request, &arg);
 }
 
 }  // namespace hostcall
 
 void AdvertisingSystem::ADShowKaiPing() {
-    hostcall::call("ADShowKaiPing", "ADShowKaiPing");
+    hostcall::send(hostRequest("ADShowKaiPing"));
 }
 void AdvertisingSystem::ADShowBanner() {
-    hostcall::call("ADShowBanner", "ADShowBanner");
+    hostcall::send(hostRequest("ADShowBanner"));
 }
-
 bool AdvertisingSystem::ADShowReward(const std::string& award) {
-    engine::log().info("ADShowReward:" + award);
-    return hostcall::call(nullptr, "ADShowReward", award);
+    return hostcall::send(hostRequest("ADShowReward"), award);
 }
-
 void AdvertisingSystem::ADShowNative() {
-    hostcall::call("ADShowNative", "ADShowNative");
+    hostcall::send(hostRequest("ADShowNative"));
 }
-
 void AdvertisingSystem::ADShowNative_IntervalTime() {
-    hostcall::call("ADShowNative_IntervalTime", "ADShowNative_IntervalTime");
+    hostcall::send(hostRequest("ADShowNative_IntervalTime"));
 }
-
 void AdvertisingSystem::ADShowNative_IntervalNumber() {
-    hostcall::call("ADShowNative_IntervalNumber", "ADShowNative_IntervalNumber");
+    hostcall::send(hostRequest("ADShowNative_IntervalNumber"));
 }
-
 void AdvertisingSystem::ADShowChaPing() {
-    hostcall::call("ADShowChaPing", "ADShowChaPing");
+    hostcall::send(hostRequest("ADShowChaPing"));
 }
 void AdvertisingSystem::ADShowQuit() {
-    hostcall::call(nullptr, "ADShowQuit");
+    hostcall::send(hostRequest("ADShowQuit"));
 }
-
 void AdvertisingSystem::ADShowMoreExciting() {
-    hostcall::call("ADShowMoreExciting", "MoreExciting");
+    hostcall::send(hostRequest("ADShowMoreExciting"));
 }
-
 void AdvertisingSystem::ADShowMobileType() {
-    hostcall::call("ADShowMobileType", "ADShowMobileType");
+    hostcall::send(hostRequest("ADShowMobileType"));
 }
-
 void AdvertisingSystem::YinSiZhengCe() {
-    hostcall::call("YinSiZhengCe", "YinSiZhengCe");
+    hostcall::send(hostRequest("YinSiZhengCe"));
 }
 void AdvertisingSystem::CloseAD() {
-    hostcall::call(nullptr, "CloseAD");
+    hostcall::send(hostRequest("CloseAD"));
 }
 void AdvertisingSystem::OpenAD() {
-    hostcall::call(nullptr, "OpenAD");
+    hostcall::send(hostRequest("OpenAD"));
 }
 
 std::string AdvertisingSystem::PlatformName() {
-    return engine::host().staticStringField("platformName");
+    return engine::host().staticStringField(kPlatformNameField);
 }
 
 bool AdvertisingSystem::EnableAD() {
-    return engine::host().activityBoolField("EnableAD");
+    return engine::host().activityBoolField(kEnableADField);
 }

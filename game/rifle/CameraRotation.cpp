@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "game/flow/Settings.h"
 
 void CameraRotation::describe(engine::Schema<CameraRotation>& s) {
     s.field("speedH", &CameraRotation::speedH).defaultValue(1.f);
@@ -18,8 +19,10 @@ void CameraRotation::update() {
 
 void CameraRotation::rotation() {
     if (!ScopeView) return;
-    yaw += speedH * engine::input().getAxis("Mouse X");
-    pitch -= speedV * engine::input().getAxis("Mouse Y");
+    // The player's sensitivity scales the drag itself, so the cone's limits stay where they are.
+    const float factor = GameSettings::aimFactor();
+    yaw += speedH * (engine::input().getAxis("Mouse X") * factor);
+    pitch -= speedV * (engine::input().getAxis("Mouse Y") * factor);
     pitch = std::clamp(pitch, -12.f, 12.f);
     yaw = std::clamp(yaw, -17.f, 17.f);
     transform().setEulerAngles({pitch, yaw, 0.f});

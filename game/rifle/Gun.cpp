@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "game/flow/Settings.h"
 #include "game/flow/bulletcounter.h"
 #include "game/flow/enemeymoniter.h"
 #include "game/flow/sfx.h"
@@ -65,26 +66,68 @@ void Gun::update() {
         CameraRotation::isShoot = true;
         engine::log().info("CALLED!!");
         Player->setBool("isShooting", false);
+        pressedAt_ = engine::time().realtimeSinceStartup();
+        scopeWanted_ = ++presses_;
+        scopeOn_ = false;
         startRoutine(OnScoped());
         show(normalscreendisplay, false);
     }
     if (engine::input().getMouseButtonUp(0) && !isreleased && CameraRotation::isShoot) {
-        countnum = 0;
-        show(ScopeView, false);
-        engine::log().info("RemoveMarker!!");
-        show(normalscreendisplay, true);
-        CameraRotation::ScopeView = false;
-        if (sfx* player = sfx::instance.get()) player->snipershoot();
-        startRoutine(uidisplay());
-        startRoutine(Delay());
-        OnUnScoped();
-        isreleased = true;
-        invoke("holdanim", 2.0);
+        // With the fire button the lift only takes the aim away; so does a quick tap while
+        // the first shot is taught.
+        if (GameSettings::fireButton() || heldTooShort())
+            cancelAim();
+        else
+            releaseShot();
     }
 }
 
+bool Gun::heldTooShort() const {
+    return minimumHold > 0.0 &&
+           engine::time().realtimeSinceStartup() - pressedAt_ < minimumHold - 1e-9;
+}
+
+void Gun::FireFromButton() {
+    if (aiming() && !isreleased) releaseShot();
+}
+
+void Gun::releaseShot() {
+    countnum = 0;
+    show(ScopeView, false);
+    engine::log().info("RemoveMarker!!");
+    show(normalscreendisplay, true);
+    CameraRotation::ScopeView = false;
+    if (sfx* player = sfx::instance.get()) player->snipershoot();
+    startRoutine(uidisplay());
+    startRoutine(Delay());
+    OnUnScoped();
+    isreleased = true;
+    invoke("holdanim", 2.0);
+}
+
+// The aim ends as if it had never begun: no bullet, no ammunition used, no reload lock.
+void Gun::cancelAim() {
+    countnum = 0;
+    CameraRotation::isShoot = false;
+    CameraRotation::ScopeView = false;
+    show(ScopeView, false);
+    show(bulletpanel, false);
+    show(normalscreendisplay, true);
+    Player->setBool("isShooting", true);
+    scopeWanted_ = 0;
+    if (!scopeOn_) return;
+    scopeOn_ = false;
+    show(WeaponCamera, true);
+    Maincamera->fieldOfView = normalFOV;
+    Maincamera->transform().setEulerAngles(StartCameraPos);
+}
+
 engine::Routine Gun::OnScoped() {
+    const int press = presses_;
     co_await engine::wait(0);
+    // A press cancelled before its scope came on leaves the scope off.
+    if (scopeWanted_ != press) co_return;
+    scopeOn_ = true;
     show(ScopeView, true);
     show(bulletpanel, true);
     CameraRotation::ScopeView = true;

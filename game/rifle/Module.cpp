@@ -4,6 +4,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "game/rifle/CameraRotation.h"
+#include "game/rifle/FireButton.h"
+#include "game/rifle/FirstShotLesson.h"
 #include "game/rifle/Gun.h"
 #include "game/rifle/detail/Bullet.h"
 
@@ -16,6 +18,8 @@ void registerRifleComponents(engine::Registry& r) {
     engine::registerComponent<CameraRotation>(r, "CameraRotation");
     engine::registerComponent<Gun>(r, "Gun");
     engine::registerComponent<Bullet>(r, "Bullet");
+    engine::registerComponent<FireButton>(r, "FireButton");
+    engine::registerComponent<FirstShotLesson>(r, "FirstShotLesson");
 }
 
 void configureAimingInput(engine::Runtime& runtime) {
@@ -32,4 +36,5 @@ void configureAimingInput(engine::Runtime& runtime) {
 void resetRifleState() {
     CameraRotation::ScopeView = false;
     CameraRotation::isShoot = false;
+    Gun::minimumHold = 0.0;
 }

@@ -41,6 +41,20 @@ TEST_F(AimBotTest, WinsEveryLevelForSeveralSeedsFiringAtMostSixShots) {
     }
 }
 
+TEST_F(AimBotTest, WinsEveryLevelWithThreeStarsForTheSeedsItsParsComeFrom) {
+    const auto json = dir / "stars.json";
+    const Result r = run("bot --aim --seeds 1-5 --json " + json.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::ifstream in(json);
+    const auto reports = nlohmann::json::parse(in);
+    ASSERT_EQ(reports.size(), 5u * 25u);
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.dump());
+        EXPECT_EQ(report["verdict"], "won");
+        EXPECT_EQ(report.value("stars", 0), 3);
+    }
+}
+
 TEST_F(AimBotTest, WinsALevelWhosePatrolTurnsElsewhereWhereTheScriptMisses) {
     // Level 4's patrol now turns 2.5 units further left and starts from there: the hand-written
     // script aims where he used to walk.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ChestStartRun.h"
 #include "tests/support/Command.h"
 #include "tests/support/RewardedRun.h"
 #include "tests/support/World.h"
@@ -54,6 +57,7 @@ TEST_F(CommandTest, BadCommandLinesGiveOneLineAndExitTwo) {
                            "play --frames",
                            "play --frames ten",
                            "play --dt 0",
+                           "play --seconds inf",
                            "play --screen 1280",
                            "validate --headless",
                            "play --host android",
@@ -62,7 +66,11 @@ TEST_F(CommandTest, BadCommandLinesGiveOneLineAndExitTwo) {
                            "play --host desktop --enable-ad yes",
                            "play --host desktop --reward-answer maybe",
                            "play --host desktop --reward-delay -1",
-                           "play --host jvm --ad-interval 10"};
+                           "play --host jvm --ad-interval 10",
+                           "play --host desktop --ad-hold -1",
+                           "play --host desktop --ad-hold nan",
+                           "play --headless --ad-hold 3",
+                           "play --host jvm --ad-hold 3"};
     for (const char* c : cases) {
         const Result r = run(c);
         EXPECT_EQ(r.code, 2) << c << "\n" << r.out;
@@ -79,6 +87,7 @@ TEST_F(CommandTest, BadCommandLinesGiveOneLineAndExitTwo) {
          "longshot: --data-dir " + p("file") + " is a file, not a folder"},
         {"play --trace " + dir.string(),
          "longshot: --trace " + dir.string() + " is a folder, not a file to write"},
+        {"play --trace ''", "longshot: --trace needs a file, got \"\""},
     };
     for (const auto& [args, said] : checked) {
         const Result r = run(args);
@@ -140,7 +149,8 @@ TEST_F(CommandTest, AStoreWithABadValueKeepsTheOtherKeysAndAFolderForAStoreIsSai
     std::filesystem::create_directories(dir / "folder/prefs.json");
     const Result f = run("play --headless --frames 2 --data-dir " + p("folder"));
     EXPECT_EQ(f.code, 0) << f.out;
-    EXPECT_NE(f.out.find("prefs.json: is a folder, not a file"), std::string::npos) << f.out;
+    EXPECT_NE(f.out.find("prefs.json: is a folder, not a regular file"), std::string::npos)
+        << f.out;
     EXPECT_EQ(f.out.find("is not a JSON object"), std::string::npos) << f.out;
 }
 
@@ -226,6 +236,109 @@ TEST_F(CommandTest, AWrongOptionIsNamedWithWhatIsAccepted) {
         EXPECT_EQ(r.out.rfind(c.said, 0), 0u) << c.args << "\n" << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line\n" << r.out;
     }
+}
+
+TEST_F(CommandTest, NumbersThatNeverEndAndEmptyPathsAreUsageErrors) {
+    const struct {
+        std::string args;
+        std::string said;
+    } cases[] = {
+        {"play --seconds inf", "longshot: --seconds must be from 0 to 86400 seconds, got \"inf\""},
+        {"play --seconds nan", "longshot: --seconds must be from 0 to 86400 seconds, got \"nan\""},
+        {"play --seconds 1e9", "longshot: --seconds must be from 0 to 86400 seconds"},
+        {"bot --seconds inf", "longshot: --seconds must be from 0 to 86400 seconds"},
+        {"play --dt 1e-300", "longshot: --dt must be from 0.0001 to 1/3 of a second"},
+        {"play --dt 4.9e-324", "longshot: --dt "},
+        {"play --dt 0.5", "longshot: --dt must be from 0.0001 to 1/3 of a second, got \"0.5\""},
+        {"play --dt -inf", "longshot: --dt must be from 0.0001 to 1/3 of a second"},
+        {"play --data-dir ''", "longshot: --data-dir needs a folder, got \"\""},
+        {"play --trace ''", "longshot: --trace needs a file, got \"\""},
+        {"play --input ''", "longshot: --input needs a file, got \"\""},
+        {"play --screenshot ''", "longshot: --screenshot needs a file, got \"\""},
+        {"play --content ''", "longshot: --content needs a folder, got \"\""},
+        {"bot --json ''", "longshot: --json needs a file, got \"\""},
+        {"bot --scripts ''", "longshot: --scripts needs a folder, got \"\""},
+        {"nonsense --help",
+         "longshot: unknown command \"nonsense\" (expected play, validate, bot or schema)"},
+        {"play --input /dev/zero", "longshot: --input /dev/zero is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.rfind(c.said, 0), 0u) << c.args << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line\n" << r.out;
+    }
+    // The ends of the ranges are taken.
+    for (const char* dt : {"0.0001", "0.3333"})
+        EXPECT_EQ(
+            run(std::string("play --headless --frames 1 --dt ") + dt + " --data-dir " + p("data"))
+                .code,
+            0)
+            << dt;
+}
+
+TEST_F(CommandTest, ATraceThatCannotBeWrittenFailsTheRunWithOneLine) {
+    const Result r =
+        run("play --headless --frames 30 --data-dir " + p("data") + " --trace /dev/full");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("longshot play: the trace file /dev/full could not be written (No "
+                         "space left on device); the trace is incomplete\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(CommandTest, SpecialFilesAreOneLineNeverAHang) {
+    ASSERT_EQ(::mkfifo(p("fifo").c_str(), 0600), 0);
+    // The game's content with a FIFO for a clip, a picture, an animation, a text and a prefab.
+    const auto copy = dir / "content";
+    std::filesystem::copy(test::World::contentDir(), copy,
+                          std::filesystem::copy_options::recursive);
+    for (const char* file : {"audio/shoot.ogg", "sprites/scope.png", "animations/walk.json",
+                             "prefabs/enemy_walker.json"}) {
+        std::filesystem::remove(copy / file);
+        ASSERT_EQ(::mkfifo((copy / file).c_str(), 0600), 0) << file;
+    }
+    const Result v = run("validate --content " + copy.string());
+    EXPECT_EQ(v.code, 1) << v.out;
+    for (const char* file : {"audio/shoot.ogg", "sprites/scope.png", "animations/walk.json",
+                             "prefabs/enemy_walker.json"})
+        EXPECT_NE(v.out.find(std::string(file) + ": is a FIFO, not a regular file"),
+                  std::string::npos)
+            << file << "\n"
+            << v.out;
+    // A FIFO or a device for the store: one line, and the run goes on without it.
+    for (const char* odd : {"fifo-store", "zero-store"}) {
+        std::filesystem::create_directories(dir / odd);
+        if (std::string(odd) == "zero-store")
+            std::filesystem::create_symlink("/dev/zero", dir / odd / "prefs.json");
+        else
+            ASSERT_EQ(::mkfifo((dir / odd / "prefs.json").c_str(), 0600), 0);
+        const Result r = run("play --headless --frames 5 --data-dir " + p(odd));
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("prefs.json: is a "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(", not a regular file; starting with an empty store"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
+TEST_F(CommandTest, ProgressThatCannotBeKeptIsToldOnStandardError) {
+    // Level 1 stores the chest's key once the briefing is touched away: the data folder
+    // cannot take it.
+    std::ofstream(dir / "plain") << "x";
+    std::ofstream(dir / "touch.input") << "0.2 press 640 300\n0.3 release\n";
+    const Result r = run("play --headless --scene 2 --seconds 2 --input " + p("touch.input") +
+                         " --data-dir " + p("plain/data"));
+    const std::string line = "Progress cannot be kept: no file can be made in " + p("plain/data") +
+                             " (Not a directory); changes last only until the game ends\n";
+    EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(line), r.out.rfind(line)) << "told once\n" << r.out;
+}
+
+TEST_F(CommandTest, WithTheDesktopHostsEnableADFalseTheLevelStartOffersNoChest) {
+    test::checkChestStartRuns(
+        LONGSHOT_BINARY, dir,
+        {{"--host desktop --enable-ad false", false}, {"--host desktop --enable-ad true", true}});
 }
 
 TEST_F(CommandTest, SameArgumentsWriteTheSameTrace) {
@@ -405,6 +518,59 @@ TEST_F(CommandTest, APlayersRunPrintsNoErrorLineAndTheTraceKeepsTheBootScenesLin
         bootErrors += e["ev"] == "log" && e["level"] == "error" && e["emitted"] == false;
     }
     EXPECT_GE(bootErrors, 1) << "the boot scene's error-level line is traced, not printed";
+}
+
+// The win interstitial is asked for in the frame of the kill, as the placements say; the
+// desktop host shows it a hold of real time later, after the win panel.
+TEST_F(CommandTest, TheDesktopHostShowsTheWinInterstitialAfterItsHoldAndAfterTheWinPanel) {
+    std::ofstream(dir / "run.input") << "0.5 click Canvas/StartButton\n"
+                                        "1.2 press 900 200\n1.3 release\n"
+                                        "2.0 press 640 300\n2.2 move 0 -21.6\n2.4 release\n"
+                                        "3.0 click AdModule/ChestPanel_H/CloseButton\n";
+    for (const double hold : {3.0, 0.0}) {
+        const std::string option = hold > 0 ? "" : " --ad-hold 0";
+        const Result r = run("play --headless --host desktop --ad-interval 0" + option +
+                             " --seconds 10 --data-dir " + p(hold > 0 ? "held" : "at-once") +
+                             " --input " + p("run.input") + " --trace " + p("t.jsonl"));
+        ASSERT_EQ(r.code, 0) << r.out;
+        std::istringstream trace(slurp(dir / "t.jsonl"));
+        std::optional<long> impact, request, waited, winPanel, shown;
+        double requestedAt = 0, shownAt = 0;
+        for (std::string line; std::getline(trace, line);) {
+            const auto e = nlohmann::json::parse(line);
+            const long frame = e["frame"];
+            if (e["ev"] == "audio" && e["clip"] == "impact") impact = frame;
+            if (e["ev"] == "host" && e["call"] == "ADShowChaPing")
+                request = frame, requestedAt = e["rt"];
+            if (e["ev"] == "hostPanel" && e["call"] == "ADShowChaPing" && e["action"] == "wait")
+                waited = frame;
+            if (e["ev"] == "active" && e["path"] == "Canvas/Win" && e["value"] == true)
+                winPanel = frame;
+            if (e["ev"] == "hostPanel" && e["call"] == "ADShowChaPing" && e["action"] == "show")
+                shown = frame, shownAt = e["rt"];
+        }
+        ASSERT_TRUE(impact && request && winPanel && shown) << option;
+        EXPECT_EQ(*request, *impact) << "the request stays in the kill frame";
+        EXPECT_NEAR(shownAt - requestedAt, hold, 0.01) << option;
+        if (hold > 0) {
+            EXPECT_EQ(waited, request);
+            EXPECT_GT(*shown, *winPanel) << "the advertisement comes after the win panel";
+        } else {
+            EXPECT_FALSE(waited) << "--ad-hold 0 shows it at once, as before";
+            EXPECT_EQ(*shown, *impact);
+        }
+    }
+}
+
+TEST_F(CommandTest, TheMenusFrameRateLineIsTracedAtErrorLevelButNotPrintedAsAnError) {
+    // Started in the menu, the line comes before the facade switches the log off.
+    const Result r = run("play --headless --scene 1 --frames 3 --data-dir " + p("data") +
+                         " --trace " + p("t.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("强制设置帧率为120"), std::string::npos) << r.out;
+    EXPECT_NE(slurp(dir / "t.jsonl")
+                  .find(R"("ev":"log","level":"error","text":"强制设置帧率为120","emitted":true)"),
+              std::string::npos);
 }
 
 TEST_F(CommandTest, TheDesktopHostAnswersAScriptedRewardedVideoAsItsOptionsSay) {

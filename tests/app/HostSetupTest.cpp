@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/HostSetup.h"
+#include "app/hosts/DesktopHost.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Host.h"
-#include "engine/platform/desktop/DesktopHost.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -32,7 +32,7 @@ TEST(HostSetup, TheDesktopHostStandsForTheDeviceExceptInAnEditorRun) {
         }
         EXPECT_EQ(engine::host().staticStringField("platformName"), "MI");
         EXPECT_FALSE(engine::host().activityBoolField("EnableAD"));
-        EXPECT_TRUE(w.rt().service<engine::DesktopHost>());
+        EXPECT_TRUE(w.rt().service<hosts::DesktopHost>());
     }
 }
 

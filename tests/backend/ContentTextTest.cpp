@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include <unicode/utf8.h>
+
 #include "engine/Engine.h"
 #include "engine/backend/detail/Font.h"
 #include "engine/backend/detail/TextLayout.h"
@@ -65,7 +67,28 @@ void collectTexts(GameObject& object, std::vector<Text*>& out) {
     for (Transform* child : object.transform().children()) collectTexts(child->gameObject(), out);
 }
 
-TEST(ContentTexts, EveryTextFitsItsRectWithoutAnOrphanAt1280x720And960x540) {
+/// Where a line of `paragraph` wrapped to `width` ends inside a word, as "油/桶"; empty when
+/// none does.
+std::vector<std::string> splitWords(Font& font, std::u32string_view paragraph, int pixelSize,
+                                    float width) {
+    const Shaper shape = [&](std::u32string_view s) { return font.shape(s, pixelSize); };
+    const std::vector<bool> boundary = wordBoundaries(paragraph);
+    std::vector<std::string> out;
+    for (const TextLine& line : wrapText(paragraph, shape, width)) {
+        if (line.end >= paragraph.size() || boundary[line.end]) continue;
+        std::string pair;
+        for (const char32_t c : {paragraph[line.end - 1], U'/', paragraph[line.end]}) {
+            char bytes[4];
+            int n = 0;
+            U8_APPEND_UNSAFE(bytes, n, UChar32(c));
+            pair.append(bytes, std::size_t(n));
+        }
+        out.push_back(pair);
+    }
+    return out;
+}
+
+TEST(ContentTexts, EveryTextFitsItsRectWithoutAnOrphanOrASplitWordOnEveryScreen) {
     std::string problem;
     std::unique_ptr<Font> font = Font::find("sans-serif:lang=zh-cn", U'中', problem);
     ASSERT_TRUE(font) << problem;
@@ -76,7 +99,8 @@ TEST(ContentTexts, EveryTextFitsItsRectWithoutAnOrphanAt1280x720And960x540) {
     };
     std::vector<std::string> faults;
     int checked = 0;
-    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(960, 540)}) {
+    for (const glm::ivec2 size :
+         {glm::ivec2(1280, 720), glm::ivec2(960, 540), glm::ivec2(720, 1280)}) {
         for (int index = 0;; ++index) {
             resetGameState();
             Runtime rt;
@@ -132,6 +156,10 @@ TEST(ContentTexts, EveryTextFitsItsRectWithoutAnOrphanAt1280x720And960x540) {
                         if (para.lines >= 2 && para.lastLineGlyphs <= 2)
                             faults.push_back(where + "its last line holds " +
                                              std::to_string(para.lastLineGlyphs) + " characters");
+                        for (const std::string& split :
+                             splitWords(*font, std::u32string_view(codes).substr(start, nl - start),
+                                        pixelSize, rect.size().x))
+                            faults.push_back(where + "a word is split across lines: " + split);
                         start = nl + 1;
                     }
                 }

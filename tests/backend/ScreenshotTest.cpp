@@ -436,15 +436,26 @@ TEST_F(ScreenshotTest, TheFollowCameraShowsTheNightLevelsOwnSky) {
     }
 }
 
-TEST_F(ScreenshotTest, WithoutADisplayPlaySaysSoOnceAndRunsHeadless) {
+TEST_F(ScreenshotTest, WithoutADisplayPlaySaysHowToSeeTheGame) {
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") +
                                 LONGSHOT_BINARY + " play --frames 3 --data-dir " +
                                 (dir / "data").string();
-    const Result r = run(command);
-    EXPECT_EQ(r.code, 0) << r.out;
+    const Result r = run(command + " --scene 4");
+    EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_EQ(r.out.rfind("longshot play: no display", 0), 0u) << r.out;
-    EXPECT_EQ(r.out.find('\n'), r.out.find("; running headless\n") + 18) << r.out;
-    EXPECT_NE(r.out.find("\nscene 0 boot\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\nscene "), std::string::npos) << "nothing is played: " << r.out;
+    // The line it gives draws the scene asked for, into a picture.
+    const std::size_t at = r.out.find("xvfb-run ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_NE(line.find(std::string(LONGSHOT_BINARY) + " play --scene 4 "), std::string::npos)
+        << line;
+    const std::filesystem::path picture = dir / "seen.png";
+    line.replace(line.find("/tmp/longshot.png"), 17, picture.string());
+    line.replace(line.find("\"$(mktemp -d)\""), 14, (dir / "seen").string());
+    const Result shown = run(line);
+    EXPECT_EQ(shown.code, 0) << line << "\n" << shown.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(picture)) << line;
 
     const Result shot = run(command + " --screenshot " + (dir / "x.png").string());
     EXPECT_EQ(shot.code, 1) << shot.out;

@@ -54,15 +54,15 @@ using Lines = std::vector<std::u32string>;
 TEST(TextLayout, BreaksAtSpacesBetweenCjkCharactersAndAtNewlines) {
     EXPECT_EQ(lines(U"aaa bbb ccc", 65.f), (Lines{U"aaa", U"bbb", U"ccc"}));
     EXPECT_EQ(lines(U"aaa bbb", 70.f), (Lines{U"aaa bbb"}));
-    EXPECT_EQ(lines(U"一二三四五六七八", 55.f), (Lines{U"一二三四五", U"六七八"}));
-    EXPECT_EQ(lines(U"一二三四。五", 45.f), (Lines{U"一二三", U"四。五"}))
+    EXPECT_EQ(lines(U"我你他她它我你他", 55.f), (Lines{U"我你他她它", U"我你他"}));
+    EXPECT_EQ(lines(U"我你他她。它", 45.f), (Lines{U"我你他", U"她。它"}))
         << "closing punctuation never starts a line";
-    EXPECT_EQ(lines(U"一二三（四五", 45.f), (Lines{U"一二三", U"（四五"}))
+    EXPECT_EQ(lines(U"我你他（她它", 45.f), (Lines{U"我你他", U"（她它"}))
         << "opening punctuation never ends a line";
-    EXPECT_EQ(lines(U"一二三四五六七", 55.f), (Lines{U"一二三四", U"五六七"}))
+    EXPECT_EQ(lines(U"我你他她它我你", 55.f), (Lines{U"我你他她", U"它我你"}))
         << "no last line of one or two characters when an even break exists";
-    EXPECT_EQ(lines(U"一二三四五六", 55.f), (Lines{U"一二三", U"四五六"}));
-    EXPECT_EQ(lines(U"一二三四五六七八九十百", 55.f), (Lines{U"一二三四", U"五六七八", U"九十百"}));
+    EXPECT_EQ(lines(U"我你他她它我", 55.f), (Lines{U"我你他", U"她它我"}));
+    EXPECT_EQ(lines(U"我你他她它我你他她它我", 55.f), (Lines{U"我你他她", U"它我你他", U"她它我"}));
     EXPECT_EQ(lines(U"abcdefgh", 35.f), (Lines{U"abc", U"def", U"gh"})) << "a long word is cut";
     EXPECT_EQ(lines(U"ab\ncd", 100.f), (Lines{U"ab", U"cd"}));
     EXPECT_EQ(lines(U"x", 1.f), (Lines{U"x"})) << "a glyph wider than the rect still shows";
@@ -75,30 +75,57 @@ TEST(TextLayout, ChineseLinesKeepPunctuationWithItsWordsAndEndOnMoreThanTwoChara
         Lines expected;
         const char* why;
     } cases[] = {
-        {U"一二三四，五六", 45.f, {U"一二三", U"四，五六"}, "a comma never starts a line"},
-        {U"一二三。」四五六",
+        {U"我你他她，它我", 45.f, {U"我你他", U"她，它我"}, "a comma never starts a line"},
+        {U"我你他。」她它我",
          45.f,
-         {U"一二", U"三。」", U"四五六"},
+         {U"我你", U"他。」", U"她它我"},
          "nor does a run of closing marks"},
-        {U"一二三「四五」", 45.f, {U"一二三", U"「四五」"}, "an opening mark never ends a line"},
-        {U"一二（三）四五六",
+        {U"我你他「她它」", 45.f, {U"我你他", U"「她它」"}, "an opening mark never ends a line"},
+        {U"我你（他）她它我",
          45.f,
-         {U"一二", U"（三）", U"四五六"},
+         {U"我你", U"（他）", U"她它我"},
          "brackets stay with their text"},
-        {U"一二三四五六七", 55.f, {U"一二三四", U"五六七"}, "a last line of two takes one more"},
-        {U"一二三四五六", 55.f, {U"一二三", U"四五六"}, "a last line of one takes two more"},
-        {U"一二三四五。", 65.f, {U"一二三四五。"}, "one line that fits is left alone"},
-        {U"一二三四五。", 55.f, {U"一二三四", U"五。"}, "no balanced break: the short line stays"},
-        {U"一二三四五六，七八。",
+        {U"我你他她它我你", 55.f, {U"我你他她", U"它我你"}, "a last line of two takes one more"},
+        {U"我你他她它我", 55.f, {U"我你他", U"她它我"}, "a last line of one takes two more"},
+        {U"我你他她它。", 65.f, {U"我你他她它。"}, "one line that fits is left alone"},
+        {U"我你他她它。", 55.f, {U"我你他她", U"它。"}, "no balanced break: the short line stays"},
+        {U"我你他她它我，你他。",
          75.f,
-         {U"一二三四五", U"六，七八。"},
+         {U"我你他她它", U"我，你他。"},
          "punctuation is not counted as a character"},
-        {U"一二三四五六七八九十", 55.f, {U"一二三四五", U"六七八九十"}, "no orphan, no change"},
+        {U"我你他她它我你他她它", 55.f, {U"我你他她它", U"我你他她它"}, "no orphan, no change"},
         {U"ab cdefghij", 65.f, {U"ab", U"cdef", U"ghij"}, "a word cut anyway is cut evenly"},
         {U"aaa bbbb cc", 85.f, {U"aaa", U"bbbb cc"}, "no word is cut to even the lines"},
-        {U"第1关：击败3名敌人", 55.f, {U"第1关：击", U"败3名敌人"}, "digits break like the text"},
+        {U"第1关：击败3名敌人",
+         55.f,
+         {U"第1关：", U"击败3", U"名敌人"},
+         "digits break like the text"},
     };
     for (const auto& c : cases) EXPECT_EQ(lines(c.text, c.width), c.expected) << c.why;
+}
+
+TEST(TextLayout, ChineseLinesBreakBetweenWords) {
+    const struct {
+        std::u32string text;
+        float width;
+        Lines expected;
+        const char* why;
+    } cases[] = {
+        {U"路上行人匆匆走过", 55.f, {U"路上行人", U"匆匆走过"}, "匆匆 stays whole"},
+        {U"敌人躲在屋顶上", 55.f, {U"敌人躲在", U"屋顶上"}, "屋顶 stays whole"},
+        {U"一枪解决两个敌人", 35.f, {U"一枪", U"解决两", U"个敌人"}, "解决 stays whole"},
+        {U"打爆油桶", 35.f, {U"打爆", U"油桶"}, "油桶 stays whole"},
+        {U"我们必须解决这个问题。",
+         55.f,
+         {U"我们必须", U"解决这个", U"问题。"},
+         "a full stop stays with its word"},
+        {U"狙击手", 25.f, {U"狙击", U"手"}, "a word wider than the line is still cut"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lines(c.text, c.width), c.expected) << c.why;
+    const std::vector<Break> breaks = breaksBetweenWords(U"打爆油桶");
+    EXPECT_EQ(lineBreaks(U"打爆油桶")[3], Break::Allowed) << "the line rules alone split 油/桶";
+    EXPECT_EQ(breaks[3], Break::No);
+    EXPECT_EQ(breaks[2], Break::Allowed);
 }
 
 TEST(TextLayout, BreakOpportunitiesFollowUnicodesLineBreakingTest) {

@@ -268,7 +268,7 @@ TEST_F(BrokenContent, FilesBeyondTheLimitsOfRealContentAreReportedNotFollowed) {
     std::filesystem::remove(dir() / "scenes/s.json");
     std::filesystem::create_directories(dir() / "scenes/s.json");
     EXPECT_EQ(problemsAsWritten(),
-              std::vector<std::string>{"scenes/s.json: is a folder, not a file"});
+              std::vector<std::string>{"scenes/s.json: is a folder, not a regular file"});
     std::filesystem::remove(dir() / "scenes/s.json");
 
     // A chain of prefabs, each holding the next, deeper than any real prefab nests.
@@ -332,6 +332,23 @@ TEST_F(BrokenContent, TheBuildListTakesEachScenesOwnTopLevelName) {
             EXPECT_EQ(errors.back().format().rfind(c.problem, 0), 0u) << errors.back().format();
         }
     }
+}
+
+// Names known from an earlier check spare reading the scenes; a list they do not fit is read.
+TEST_F(BrokenContent, KnownSceneNamesAreTakenAsGivenWhenTheyFitTheBuildList) {
+    write("scenes/s.json", R"({ "name": "written", "objects": [ )");
+    {
+        test::World w(dir());
+        ASSERT_TRUE(content().attach({"known"}));
+        ASSERT_EQ(w.rt().scenes().buildList().size(), 1u);
+        EXPECT_EQ(w.rt().scenes().buildList()[0].name, "known");
+        EXPECT_EQ(w.rt().scenes().buildList()[0].file, dir() / "scenes/s.json");
+    }
+    test::World w(dir());
+    EXPECT_FALSE(content().attach({"one", "two"}));
+    ASSERT_FALSE(content().errors().empty());
+    EXPECT_EQ(content().errors().back().format().rfind("scenes/s.json: invalid JSON: ", 0), 0u)
+        << content().errors().back().format();
 }
 
 TEST_F(BrokenContent, EachRuntimeSeesTheFilesAsTheyAreNowThoughParsedFilesAreShared) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/platform/Application.h"
 #include "game/campaign/Progression.h"
 #include "game/flow/bulletcounter.h"
@@ -47,7 +49,12 @@ TEST_F(Progression, FrameRateIsSetWhenTheMenuLoads) {
     w.enter(1);
     EXPECT_EQ(engine::app().targetFrameRate(), 120);
     EXPECT_EQ(engine::app().vSyncCount(), -1);
-    EXPECT_TRUE(w.logged("强制设置帧率为120"));
+    const auto& logs = w.logs();
+    const auto line = std::find_if(logs.begin(), logs.end(), [](const test::LogLine& l) {
+        return l.text == "强制设置帧率为120";
+    });
+    ASSERT_NE(line, logs.end());
+    EXPECT_EQ(line->level, engine::LogLevel::Error) << "the level the game has always written";
 }
 
 TEST_F(Progression, NextLevelStoresAndLoadsTheNextOne) {

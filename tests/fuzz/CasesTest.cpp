@@ -60,4 +60,19 @@ TEST(FuzzCases, HostMessagesTakeEverySeedAndEveryCaseFoundSoFar) {
     replay(fuzz::hostMessages, filesIn({kSource / "tests/fuzz/seeds/host", cases("host")}));
 }
 
+TEST(FuzzCases, ScenePlayTakesEveryRealSceneAndEveryCaseFoundSoFar) {
+    // The level scenes of the build list, each played as the fuzzer plays its inputs.
+    replay(fuzz::scene, filesIn({kSource / "content/scenes", cases("scene")}));
+}
+
+TEST(FuzzCases, TextLayoutTakesEveryPackagedTextAndEveryCaseFoundSoFar) {
+    replay(fuzz::textLayout, filesIn({kSource / "content/resources",
+                                      kSource / "tests/fuzz/seeds/text", cases("text")}));
+}
+
+TEST(FuzzCases, AudioReaderTakesEveryClipAndEveryCaseFoundSoFar) {
+    replay(fuzz::audioFile,
+           filesIn({kSource / "content/audio", kSource / "tests/fixtures/audio", cases("audio")}));
+}
+
 }  // namespace

@@ -19,4 +19,13 @@ int inputScript(const std::uint8_t* data, std::size_t size);
 /// every component type that takes host messages.
 int hostMessages(const std::uint8_t* data, std::size_t size);
 
+/// A scene text (written as scenes/s.json of a copy of the content) that, when the content
+/// check passes, is loaded and played for two seconds of touches.
+int scene(const std::uint8_t* data, std::size_t size);
+/// Arbitrary bytes read as UTF-8 and laid out as the interface lays out texts: line breaks
+/// through ICU, shaping through HarfBuzz with the game's face.
+int textLayout(const std::uint8_t* data, std::size_t size);
+/// A sound file's facts read as content reads them; what passes is decoded by SDL2_mixer.
+int audioFile(const std::uint8_t* data, std::size_t size);
+
 }  // namespace fuzz

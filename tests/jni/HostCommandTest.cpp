@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/ChestStartRun.h"
 #include "tests/support/RewardedRun.h"
 
 namespace {
@@ -16,6 +17,16 @@ TEST(HostCommand, TheJvmHostAnswersAScriptedRewardedVideoAsItsOptionsSay) {
          {"--host jvm --reward-answer fail", "fail", false},
          {"--host jvm --reward-answer never", "", false},
          {"--host jvm --platform OPPO --enable-ad false", "Reward", true}});
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HostCommand, WithTheJvmHostsEnableADFalseTheLevelStartOffersNoChest) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("longshot-jvm-chest-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    test::checkChestStartRuns(
+        LONGSHOT_BINARY, dir,
+        {{"--host jvm --enable-ad false", false}, {"--host jvm --enable-ad true", true}});
     std::filesystem::remove_all(dir);
 }
 

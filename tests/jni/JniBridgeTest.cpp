@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "engine/content/Schema.h"
 #include "engine/platform/Host.h"
-#include "engine/platform/HostMethods.h"
 #include "engine/platform/jni/EmbeddedJvm.h"
 #include "engine/platform/jni/JniBridge.h"
 #include "engine/platform/jni/detail/JniSupport.h"
+#include "game/hostrequests/HostRequests.h"
 #include "tests/support/World.h"
 
 using namespace engine;
@@ -27,6 +30,7 @@ class Receiver : public Component {
     std::vector<Got> got;
     static void describe(Schema<Receiver>& s) {
         s.message("ReceiveRewardFromAndroid", &Receiver::ReceiveRewardFromAndroid);
+        s.message("Noise", &Receiver::ReceiveRewardFromAndroid);
     }
     void ReceiveRewardFromAndroid(const std::string& arg) {
         got.push_back({arg, std::this_thread::get_id(), long(time().frameCount())});
@@ -79,6 +83,40 @@ struct Java {
         std::string error;
         ASSERT_TRUE(launchDesktopActivity(vm, error)) << error;
     }
+    /// The result of the static `TestSupport.method()`, a String[].
+    std::vector<std::string> supportStrings(const char* method) {
+        jni::ThreadEnv env(vm);
+        jni::LocalFrame frame(env.get(), 8);
+        jclass c = env->FindClass("org/longshot/test/TestSupport");
+        jni::check(env.get(), "TestSupport");
+        jmethodID m = env->GetStaticMethodID(c, method, "()[Ljava/lang/String;");
+        jni::check(env.get(), method);
+        auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(c, m));
+        jni::check(env.get(), method);
+        return toStrings(env.get(), array);
+    }
+    static std::vector<std::string> toStrings(JNIEnv* env, jobjectArray array) {
+        std::vector<std::string> out;
+        for (jsize i = 0; i < env->GetArrayLength(array); ++i) {
+            auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+            jni::check(env, "element");
+            out.push_back(s ? jni::toUtf8(env, s) : "null");
+            env->DeleteLocalRef(s);
+        }
+        return out;
+    }
+    void flood(int threads, int each, const char* target, const char* op) {
+        jni::ThreadEnv env(vm);
+        jni::LocalFrame frame(env.get(), 8);
+        jclass c = env->FindClass("org/longshot/test/TestSupport");
+        jni::check(env.get(), "TestSupport");
+        jmethodID m =
+            env->GetStaticMethodID(c, "flood", "(IILjava/lang/String;Ljava/lang/String;)V");
+        jni::check(env.get(), "flood");
+        env->CallStaticVoidMethod(c, m, jint(threads), jint(each),
+                                  jni::newString(env.get(), target), jni::newString(env.get(), op));
+        jni::check(env.get(), "flood");
+    }
     /// The result of `method()` on the current activity, a String[] with null as "null".
     std::vector<std::string> strings(const char* method) {
         jni::ThreadEnv env(vm);
@@ -127,16 +165,27 @@ struct JniTest : ::testing::Test {
     }
 };
 
+TEST_F(JniTest, TheJavaActivityOffersExactlyTheHostMethodsOfTheTable) {
+    std::vector<std::string> table;
+    for (const HostRequest& r : kHostRequests)
+        table.push_back(std::string(r.method) +
+                        (r.argument == HostArgument::None ? "()" : "(String)"));
+    std::sort(table.begin(), table.end());
+    EXPECT_EQ(java.supportStrings("hostMethods"), table);
+}
+
 TEST_F(JniTest, EveryHostMethodIsReachedWithItsArgumentUnchanged) {
     std::vector<std::string> methods, args;
-    for (const char* m : kHostMethodsWithoutArgument) {
-        host().call(m);
-        methods.push_back(m);
+    for (const HostRequest& r : kHostRequests) {
+        if (r.argument != HostArgument::None) continue;
+        host().call(r.method);
+        methods.push_back(r.method);
         args.push_back("null");
     }
+    const char* rewarded = hostRequest("ADShowReward").method;
     for (const char* award : {"宝箱激励", "Reward", "", "奖励 🎁 \"x\"\n"}) {
-        host().call(kRewardedVideoMethod, award);
-        methods.push_back(kRewardedVideoMethod);
+        host().call(rewarded, award);
+        methods.push_back(rewarded);
         args.push_back(award);
     }
     EXPECT_EQ(java.strings("calledMethods"), methods);
@@ -252,6 +301,58 @@ TEST_F(JniTest, TheResultIsDeliveredOnTheMainThreadAtTheNextFrame) {
                     {"AdEmpty", "ReceiveRewardFromAndroid", "Reward"});
     w.step(2);
     EXPECT_EQ(r.got.size(), 3u);
+}
+
+TEST_F(JniTest, AHostFloodingFromManyThreadsIsBoundedAndTheAwaitedResultStillArrives) {
+    auto& r = w.add<Receiver>(w.create("AdEmpty"));
+    w.step();
+    constexpr int kThreads = 8, kEach = 3000;
+    std::atomic<bool> done = false;
+    std::thread sender([&] {
+        java.flood(kThreads, kEach, "AdEmpty", "Noise");
+        done = true;
+    });
+    // The game goes on while eight Java threads send without pause.
+    std::map<long, int> perFrame;
+    std::size_t seen = 0;
+    while (!done || host().queuedMessages() > 0) {
+        w.step();
+        for (; seen < r.got.size(); ++seen) ++perFrame[r.got[seen].frame];
+    }
+    sender.join();
+    for (const auto& [frame, n] : perFrame) EXPECT_LE(n, int(Host::kDeliveredPerFrame)) << frame;
+    EXPECT_EQ(r.got.size() + host().droppedMessages(), std::size_t(kThreads * kEach));
+    EXPECT_GT(host().droppedMessages(), 0u);
+
+    // With the queue full again, the result the game awaits is kept; the noise past it is not.
+    const std::size_t before = r.got.size(), droppedBefore = host().droppedMessages();
+    java.flood(1, int(Host::kQueueCapacity) + 10, "AdEmpty", "Noise");
+    host().expectMessage("ReceiveRewardFromAndroid");
+    java.callStatic("org/longshot/test/TestSupport", "sendFromThread",
+                    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                    {"AdEmpty", "ReceiveRewardFromAndroid", "Reward"});
+    EXPECT_EQ(host().droppedMessages(), droppedBefore + 10);
+    w.step(int(Host::kQueueCapacity / Host::kDeliveredPerFrame) + 2);
+    ASSERT_EQ(r.got.size(), before + Host::kQueueCapacity + 1);
+    EXPECT_EQ(r.got.back().arg, "Reward");
+
+    int reports = 0;
+    for (const auto& line : w.logs())
+        reports += line.text.find("messages before the game could take them") != std::string::npos;
+    EXPECT_EQ(reports, 1) << "a flood is told once";
+    EXPECT_NE(trace.str().find(R"("ev":"hostDropped","count":10,)"), std::string::npos);
+}
+
+TEST_F(JniTest, AHostMethodThatKeepsTheGameWaitingIsToldOnceForThatMethod) {
+    java.use("org.longshot.test.SlowActivity");
+    std::vector<std::string> told;
+    host().setReporter([&](const std::string& line) { told.push_back(line); });
+    host().call("ADShowNative");
+    host().call("ADShowNative");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Host method ADShowNative kept the game waiting"), std::string::npos)
+        << told[0];
+    EXPECT_TRUE(w.logged("Host method ADShowNative kept the game waiting"));
 }
 
 TEST_F(JniTest, AThreadTheVmDoesNotKnowIsAttachedForTheCallAndDetachedAfter) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,65 @@ TEST(AudioClipTest, TheGamesOggVorbisClipsLoadWithTheirFullLength) {
     EXPECT_TRUE(content().errors().empty());
 }
 
+std::string slurp(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(AudioClipTest, AnOggClipsFactsFromItsHeadersAreTheFullDecodersToTheSample) {
+    int seen = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(test::World::contentDir() / "audio")) {
+        if (entry.path().extension() != ".ogg") continue;
+        SCOPED_TRACE(entry.path().string());
+        ++seen;
+        SF_INFO info{};
+        SNDFILE* sound = sf_open(entry.path().c_str(), SFM_READ, &info);
+        ASSERT_NE(sound, nullptr);
+        sf_close(sound);
+        AudioClip clip;
+        std::string error;
+        ASSERT_TRUE(readAudioInfo(slurp(entry.path()), clip, error)) << error;
+        EXPECT_EQ(clip.length, double(info.frames) / double(info.samplerate));
+        EXPECT_EQ(clip.channels, info.channels);
+        EXPECT_EQ(clip.sampleRate, info.samplerate);
+    }
+    EXPECT_GE(seen, 8);
+}
+
+/// Broken copies of a real clip: every one is refused with why, and (under LeakSanitizer,
+/// which checks at the end of the program) a refusal keeps nothing.
+TEST(AudioClipTest, BrokenOggFilesAreRefusedWithWhyAndLeaveNothingBehind) {
+    const std::string good = slurp(test::World::contentDir() / "audio/shoot.ogg");
+    ASSERT_GT(good.size(), 4000u);
+    std::string flipped = good;
+    for (std::size_t i = 28; i < 200; i += 7) flipped[i] = char(flipped[i] ^ 0x5a);
+    std::string notVorbis = good;
+    notVorbis.replace(29, 6, "OpusHe");
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"only the magic", "OggS", "no Ogg page"},
+        {"cut inside the headers", good.substr(0, 300), "the Vorbis headers are cut short"},
+        {"bytes flipped in the first page", flipped, "expected a WAV or Ogg Vorbis sound"},
+        {"another codec's header", notVorbis, "expected a WAV or Ogg Vorbis sound"},
+        {"its one audio page cut short", good.substr(0, good.size() - 500), "no Vorbis audio page"},
+    };
+    for (int round = 0; round < 50; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            AudioClip clip;
+            std::string error;
+            EXPECT_FALSE(readAudioInfo(c.bytes, clip, error));
+            EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(AudioClipTest, FilesGiveLengthAndFormat) {
     using test::fmtChunk, test::dataChunk, test::riffWave, test::le;
     struct Case {
@@ -73,10 +133,9 @@ TEST(AudioClipTest, FilesGiveLengthAndFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::istringstream in(c.bytes);
         AudioClip clip;
         std::string error;
-        ASSERT_TRUE(readAudioInfo(in, c.bytes.size(), clip, error)) << error;
+        ASSERT_TRUE(readAudioInfo(c.bytes, clip, error)) << error;
         EXPECT_DOUBLE_EQ(clip.length, c.length);
         EXPECT_EQ(clip.channels, c.channels);
         EXPECT_EQ(clip.sampleRate, c.rate);

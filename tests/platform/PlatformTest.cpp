@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -94,6 +99,46 @@ TEST_F(PlatformTest, HostMessagesArriveInTheNextFrameFromAnyThreadAndOnlyDeclare
         std::string::npos);
 }
 
+TEST_F(PlatformTest, AFloodingHostIsBoundedButTheAnswerTheGameAwaitsIsKept) {
+    auto& r = w.add<Receiver>(w.create("AdEmpty"));
+    std::vector<std::string> told;
+    host().setReporter([&](const std::string& line) { told.push_back(line); });
+    host().expectMessage("ReceiveRewardFromAndroid");
+    host().expectMessage("ReceiveRewardFromAndroid");
+    host().cancelExpected("ReceiveRewardFromAndroid");  // that call failed: one answer is due
+    constexpr int kThreads = 8, kEach = 500;
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t)
+        senders.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i)
+                host().post({"AdEmpty", "Noise", std::to_string(t) + ":" + std::to_string(i)});
+        });
+    for (auto& t : senders) t.join();
+    host().post({"AdEmpty", "ReceiveRewardFromAndroid", "Reward"});
+    host().post({"AdEmpty", "ReceiveRewardFromAndroid", "a second, unawaited answer"});
+    EXPECT_EQ(host().queuedMessages(), Host::kQueueCapacity + 1);
+    EXPECT_EQ(host().droppedMessages(), kThreads * kEach - Host::kQueueCapacity + 1);
+
+    // A bounded number a frame, oldest first; the awaited answer comes behind the noise.
+    w.step();
+    EXPECT_EQ(host().queuedMessages(), Host::kQueueCapacity + 1 - Host::kDeliveredPerFrame);
+    w.step(int(Host::kQueueCapacity / Host::kDeliveredPerFrame));
+    ASSERT_EQ(r.got.size(), 1u);
+    EXPECT_EQ(r.got[0], "Reward");
+    EXPECT_EQ(host().queuedMessages(), 0u);
+    ASSERT_EQ(told.size(), 1u) << "the flood is told once";
+    EXPECT_NE(told[0].find("more than 256 messages"), std::string::npos) << told[0];
+    const std::string dropped = std::to_string(kThreads * kEach - Host::kQueueCapacity + 1);
+    EXPECT_NE(trace.str().find(R"("ev":"hostDropped","count":)" + dropped), std::string::npos);
+
+    // Another flood later is counted and traced, not told again.
+    for (std::size_t i = 0; i < Host::kQueueCapacity + 5; ++i)
+        host().post({"AdEmpty", "Noise", "again"});
+    w.step();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_NE(trace.str().find(R"("ev":"hostDropped","count":5,)"), std::string::npos);
+}
+
 TEST_F(PlatformTest, OpenUrlTakesOnlyWebAddresses) {
     struct Case {
         std::string url;
@@ -115,6 +160,30 @@ TEST_F(PlatformTest, TextResourcesLoadByPathAndStayInsideTheirFolder) {
     EXPECT_EQ(resources().loadText("lists/none"), std::nullopt);
     EXPECT_EQ(resources().loadText("../build"), std::nullopt);
     EXPECT_EQ(resources().loadText("/etc/passwd"), std::nullopt);
+}
+
+TEST_F(PlatformTest, ATextThatIsNoRegularFileOrTooLargeIsOneLineAndNoText) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("longshot-texts-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.txt");
+    std::ofstream(dir / "large.txt") << std::string(kMaxTextResourceBytes + 1, 'x');
+    std::ofstream(dir / "fits.txt") << std::string(kMaxTextResourceBytes, 'x');
+    std::vector<std::string> lines;
+    w.rt().log().addSink([&](LogLevel, std::string_view t, bool) { lines.emplace_back(t); });
+    const Resources texts(w.rt(), dir);
+    EXPECT_EQ(texts.loadText("fifo"), std::nullopt);
+    EXPECT_EQ(texts.loadText("zero"), std::nullopt);
+    EXPECT_EQ(texts.loadText("large"), std::nullopt);
+    EXPECT_EQ(texts.loadText("fits").value_or("").size(), kMaxTextResourceBytes);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Text resource fifo.txt is a FIFO, not a regular file",
+                         "Text resource zero.txt is a character device, not a regular file",
+                         "Text resource large.txt is larger than 1 MiB, more than any packaged "
+                         "text needs"}));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

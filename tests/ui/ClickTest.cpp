@@ -4,6 +4,7 @@
 
 #include "engine/content/Schema.h"
 #include "engine/input/Input.h"
+#include "engine/ui/RectMask.h"
 #include "tests/ui/UiScene.h"
 
 using namespace engine;
@@ -147,6 +148,30 @@ TEST(ClickTest, TheTopmostTargetTakesThePointer) {
         EXPECT_EQ(ui.clicksOf("Main"), 1) << "order 0 is above order -1";
     }
     {
+        // A pause overlay inside the main canvas, over a result panel of a canvas of order 1.
+        test::UiScene ui;
+        GameObject& result = ui.makeCanvas("Result", 1);
+        ui.makeButton("OnResult", kA, &result);
+        GameObject& overlay = ui.makeImage("Overlay", kA);
+        Canvas& own = ui.w.add<Canvas>(overlay);
+        own.sortOrder = 5;
+        Image& onOverlay = ui.cover<Image>("OnOverlay", overlay);
+        ui.w.add<Button>(onOverlay.gameObject()).onClick.addListener(nullptr, [&] {
+            ++ui.clicks["OnOverlay"];
+        });
+        ui.tap(kA);
+        EXPECT_EQ(ui.clicksOf("OnResult"), 1) << "a nested canvas sits in its parent's layer";
+        own.overrideSorting = true;
+        ui.tap(kA);
+        EXPECT_EQ(ui.clicksOf("OnOverlay"), 1) << "unless it sorts itself";
+        EXPECT_EQ(ui.clicksOf("OnResult"), 1);
+        EXPECT_EQ(eventSystem().screenRect(overlay), Rect({kA - Vec2(50.f), kA + Vec2(50.f)}))
+            << "still laid out in its parent";
+        ui.canvas.getComponent<Canvas>()->setEnabled(false);
+        ui.tap(kA);
+        EXPECT_EQ(ui.clicksOf("OnResult"), 2) << "and hidden with its parent canvas";
+    }
+    {
         test::UiScene ui;
         Button& outer = ui.makeButton("Outer", kA);
         Button& inner = ui.w.add<Button>(ui.w.create("Inner", &outer.gameObject()));
@@ -160,6 +185,20 @@ TEST(ClickTest, TheTopmostTargetTakesThePointer) {
         ui.tap(kA);
         EXPECT_EQ(ui.clicksOf("Outer"), 1) << "a disabled button passes it on";
     }
+}
+
+TEST(ClickTest, AMaskedViewportPassesNoPointerToWhatItClipsAway) {
+    test::UiScene ui;
+    GameObject& viewport = ui.makeImage("Viewport", kA);
+    ui.w.add<RectMask>(viewport);
+    // The viewport's lower left corner is at kA - (50, 50); children are placed from there.
+    ui.makeButton("Inside", {50.f, 50.f}, &viewport);
+    ui.makeButton("ScrolledAway", kB - kA + Vec2(50.f), &viewport);
+    ui.tap(kA);
+    ui.tap(kB);
+    EXPECT_EQ(ui.clicksOf("Inside"), 1);
+    EXPECT_EQ(ui.clicksOf("ScrolledAway"), 0);
+    EXPECT_EQ(eventSystem().raycast(kB), nullptr);
 }
 
 TEST(ClickTest, PointerOverUiFollowsEachFinger) {

@@ -132,6 +132,23 @@ TEST(RectTest, ElementsFollowAnchorsPivotAndCanvasScaling) {
     }
 }
 
+TEST(RectTest, AnExpandingCanvasKeepsItsWholeReferenceOnEveryScreen) {
+    const struct {
+        Vec2 screen;
+        float scale;
+    } cases[] = {
+        {{1280, 720}, 1.f}, {{960, 540}, 0.75f}, {{720, 1280}, 0.5625f}, {{2400, 1080}, 1.5f}};
+    for (const auto& c : cases) {
+        Canvas canvas;
+        canvas.screenMatchMode = ScreenMatchMode::Expand;
+        canvas.matchWidthOrHeight = 0.5f;  // not used by this mode
+        EXPECT_FLOAT_EQ(canvasScaleFactor(canvas, c.screen), c.scale) << c.screen.x;
+        const Rect all = canvasSpace(canvas, c.screen).local;
+        EXPECT_GE(all.size().x + 1e-3f, 1280.f);
+        EXPECT_GE(all.size().y + 1e-3f, 720.f);
+    }
+}
+
 TEST(RectTest, CanvasFillsTheScreenAndPlainObjectsFillTheirParent) {
     test::World w;
     GameObject& canvas = w.create("Canvas");

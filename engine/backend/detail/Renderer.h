@@ -37,6 +37,8 @@ class Renderer {
 
   private:
     Renderer() = default;
+    // The store's line when progress cannot be kept, shown once for a few seconds.
+    void drawStoreNotice(Runtime& runtime);
 
     std::unique_ptr<Shaders> shaders_;
     std::unique_ptr<Batch> batch_;
@@ -47,6 +49,8 @@ class Renderer {
     std::vector<OverlayShape> overlay_;
     std::string fontProblem_;
     bool fontProblemReported_ = false;
+    double storeNoticeSince_ = 0.0;
+    bool storeNoticeShown_ = false;
 };
 
 }  // namespace engine

@@ -43,6 +43,13 @@ Shaper perCharacter(std::function<float(char32_t)> advance);
 enum class Break : std::uint8_t { No, Allowed, Mandatory };
 std::vector<Break> lineBreaks(std::u32string_view text);
 
+/// Whether a word starts or ends before each code point of `text` and at its end: ICU's word
+/// boundaries, which find Chinese words with its dictionary.
+std::vector<bool> wordBoundaries(std::u32string_view text);
+
+/// `lineBreaks` allowed only at `wordBoundaries`: no word is split across two lines.
+std::vector<Break> breaksBetweenWords(std::u32string_view text);
+
 /// One line of wrapped text: code points [begin, end) of the text, trailing spaces left out.
 struct TextLine {
     std::size_t begin = 0;
@@ -51,8 +58,8 @@ struct TextLine {
 };
 
 /// Wraps `text` into lines no wider than `maxWidth` where it can: at `\n`, at the break
-/// opportunities of `lineBreaks`, and inside a word only when the word alone is too wide. No
-/// line starts with closing punctuation or ends with opening punctuation, and a paragraph does
+/// opportunities of `breaksBetweenWords`, and inside a word only when the word alone is too wide.
+/// No line starts with closing punctuation or ends with opening punctuation, and a paragraph does
 /// not end on a line of one or two characters (punctuation not counted) where a more even
 /// break exists.
 std::vector<TextLine> wrapText(std::u32string_view text, const Shaper& shape, float maxWidth);

@@ -10,7 +10,7 @@
 #include "engine/backend/detail/Occlusion.h"
 #include "engine/backend/detail/Shaders.h"
 #include "engine/backend/detail/TextureCache.h"
-#include "engine/platform/desktop/DesktopHost.h"
+#include "engine/ui/HostOverlay.h"
 #include "engine/ui/RectLayout.h"
 
 namespace engine {
@@ -45,8 +45,6 @@ class UiRenderer {
     void useTexture(GLuint texture);
     void drawString(const std::u32string& codes, int pixelSize, const Rect& rect,
                     TextAlignment alignment, Color color);
-    /// The root canvases of `runtime`, lowest sort order first.
-    static std::vector<Canvas*> rootCanvases(Runtime& runtime);
     /// Draws `object` and its children, or with `covered` set only gathers where they cover
     /// the screen opaquely.
     void drawObject(const GameObject& object, const RectSpace& space,

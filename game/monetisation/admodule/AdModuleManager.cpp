@@ -77,17 +77,23 @@ void AdModuleManager::awake() {
         return;
     }
     instance = engine::Ref<AdModuleManager>(this);
+    // At creation, not at start: the level's own start step (the bullet counter's) asks for
+    // the chest before this manager's start step would run.
+    readHostEnableAD();
+}
+
+void AdModuleManager::readHostEnableAD() {
+    if (engine::app().platform() != engine::RuntimePlatform::Android || engine::app().isEditor())
+        return;
+    try {
+        EnableAD = AdvertisingSystem::EnableAD();
+        engine::log().info(std::string("获取 EnableAD:") + boolText(EnableAD));
+    } catch (const std::exception& e) {
+        engine::log().error(std::string("AdModuleManager: ") + e.what());
+    }
 }
 
 void AdModuleManager::start() {
-    if (engine::app().platform() == engine::RuntimePlatform::Android && !engine::app().isEditor()) {
-        try {
-            EnableAD = AdvertisingSystem::EnableAD();
-            engine::log().info(std::string("获取 EnableAD:") + boolText(EnableAD));
-        } catch (const std::exception& e) {
-            engine::log().error(std::string("AdModuleManager: ") + e.what());
-        }
-    }
     engine::log().info(std::string("EnableAD : ") + boolText(EnableAD));
     if (showChestOnGameStart) invoke("ShowChestPanel", 3.0);
 }

@@ -61,6 +61,8 @@ class AdModuleManager : public engine::Component {
                              const std::string& rewardText);
 
   private:
+    // The host activity's "EnableAD" into `EnableAD`, on the device only.
+    void readHostEnableAD();
     bool gateAllows() const;
     void selectPanel();
     void showSelected();

@@ -4,12 +4,12 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * The host activity of a desktop run: it offers every method and field the game asks for,
- * records each call, and answers rewarded videos as the system properties say:
- * {@code longshot.rewardAnswer} (reward, fail or never) after {@code longshot.rewardDelayMillis}
+ * The host activity of a desktop run: it offers every method and field the game asks for (the
+ * methods are written from the game's table, {@link HostMethods}), records each call, and
+ * answers rewarded videos as the system properties say: {@code longshot.rewardAnswer} (reward, fail or never) after {@code longshot.rewardDelayMillis}
  * on a thread of its own (at once, on the caller's thread, when 0).
  */
-public class DesktopHostActivity {
+public class DesktopHostActivity extends HostMethods {
     public static String platformName = System.getProperty("longshot.platformName", "VIVO");
 
     public boolean EnableAD =
@@ -46,33 +46,19 @@ public class DesktopHostActivity {
         if (verbose) System.err.println("host activity: " + method + (arg == null ? "" : " " + arg));
     }
 
-    public void ADShowKaiPing() { record("ADShowKaiPing", null); }
-    public void ADShowBanner() { record("ADShowBanner", null); }
-    public void ADShowNative() { record("ADShowNative", null); }
-    public void ADShowNative_IntervalTime() { record("ADShowNative_IntervalTime", null); }
-    public void ADShowNative_IntervalNumber() { record("ADShowNative_IntervalNumber", null); }
-    public void ADShowChaPing() { record("ADShowChaPing", null); }
-    public void ADShowQuit() { record("ADShowQuit", null); }
-    public void MoreExciting() { record("MoreExciting", null); }
-    public void ADShowMobileType() { record("ADShowMobileType", null); }
-    public void YinSiZhengCe() { record("YinSiZhengCe", null); }
-    public void SignOutOnlyAccount() { record("SignOutOnlyAccount", null); }
-    public void DisableShowBanner() { record("DisableShowBanner", null); }
-    public void EnableShowBanner() { record("EnableShowBanner", null); }
-    public void DestroyNativeAd() { record("DestroyNativeAd", null); }
-
-    public void CloseAD() {
-        record("CloseAD", null);
-        EnableAD = false;
+    /** Every host method of the game's table arrives here (see {@link HostMethods}). */
+    @Override
+    protected void request(String method, String arg, String standIn, String reply) {
+        record(method, arg);
+        switch (standIn) {
+            case "adsOff": EnableAD = false; break;
+            case "adsOn": EnableAD = true; break;
+            case "rewardedVideo": answer(reply); break;
+            default: break;
+        }
     }
 
-    public void OpenAD() {
-        record("OpenAD", null);
-        EnableAD = true;
-    }
-
-    public void ADShowReward(String award) {
-        record("ADShowReward", award);
+    private void answer(String reply) {
         final String result;
         switch (rewardAnswer) {
             case "never": return;
@@ -80,7 +66,7 @@ public class DesktopHostActivity {
             default: result = "Reward"; break;
         }
         if (rewardDelayMillis <= 0) {
-            Player.sendMessage("AdEmpty", "ReceiveRewardFromAndroid", result);
+            Player.sendMessage(REPLY_OBJECT, reply, result);
             return;
         }
         // A real host plays the video on its own threads and reports when it ends.
@@ -90,7 +76,7 @@ public class DesktopHostActivity {
             } catch (InterruptedException e) {
                 return;
             }
-            Player.sendMessage("AdEmpty", "ReceiveRewardFromAndroid", result);
+            Player.sendMessage(REPLY_OBJECT, reply, result);
         }, "rewarded video");
         video.setDaemon(true);
         video.start();

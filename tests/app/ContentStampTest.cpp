@@ -1,0 +1,53 @@
+// The stamp of content found valid: its keys, and the build list's scene names kept with them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/ContentStamp.h"
+
+namespace {
+
+struct ContentStampTest : ::testing::Test {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("stamp-" + std::to_string(::getpid()));
+    ContentStampTest() { std::filesystem::create_directories(dir); }
+    ~ContentStampTest() override { std::filesystem::remove_all(dir); }
+    app::ContentStamp stamp{dir / "longshot.validated"};
+};
+
+TEST_F(ContentStampTest, KeepsEachKeyWithItsSceneNames) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        std::string key;
+        Names given, kept;
+    };
+    const std::vector<Case> cases = {
+        {"a1", {"boot", "menu", "第一关", ""}, {"boot", "menu", "第一关", ""}},
+        {"b2", {}, {}},
+        // A name that would break the stamp's line is not kept; the key still is.
+        {"c3", {"boot", "two\tparts"}, {}},
+        {"d4", {"line\nbreak"}, {}},
+    };
+    for (const Case& c : cases) ASSERT_TRUE(stamp.add(c.key, c.given)) << c.key;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(stamp.holds(c.key)) << c.key;
+        EXPECT_EQ(stamp.sceneNames(c.key), std::optional<Names>(c.kept)) << c.key;
+    }
+    EXPECT_FALSE(stamp.holds("e5"));
+    EXPECT_EQ(stamp.sceneNames("e5"), std::nullopt);
+    // Added again, a key keeps only its newest names.
+    ASSERT_TRUE(stamp.add("a1", {"other"}));
+    EXPECT_EQ(stamp.sceneNames("a1"), std::optional<Names>(Names{"other"}));
+}
+
+TEST_F(ContentStampTest, AStampOfKeysAloneStillHoldsThem) {
+    std::ofstream(dir / "longshot.validated") << "0123456789abcdef\n\nfedcba9876543210\n";
+    EXPECT_TRUE(stamp.holds("0123456789abcdef"));
+    EXPECT_EQ(stamp.sceneNames("fedcba9876543210"),
+              std::optional<std::vector<std::string>>{std::vector<std::string>{}});
+}
+
+}  // namespace
