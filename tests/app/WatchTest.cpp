@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -101,26 +103,39 @@ TEST_F(WatchTest, ASavedSceneReloadsOnceAtTheNextFrameWithTheAimKept) {
 }
 
 TEST_F(WatchTest, ASaveWithProblemsKeepsTheSceneAndShowsThemUntilAGoodSave) {
+    const auto saved = [this](std::string bytes) {
+        return [=, this] { write("scenes/a.json", bytes); };
+    };
+    const auto scene = dir / "scenes/a.json";
     const struct {
         const char* what;
-        std::string bytes;
+        std::function<void()> save;
         std::string problem;
     } cases[] = {
-        {"broken JSON", R"({ "name": "a", "objects": [ )", "scenes/a.json: invalid JSON"},
+        {"broken JSON", saved(R"({ "name": "a", "objects": [ )"), "scenes/a.json: invalid JSON"},
         {"an unknown type",
-         R"({ "name": "a", "objects": [ { "name": "New", "components": [ { "type": "Nope" } ] } ] })",
+         saved(
+             R"({ "name": "a", "objects": [ { "name": "New", "components": [ { "type": "Nope" } ] } ] })"),
          "scenes/a.json: /objects/0/components/0/type: unknown component type \"Nope\""},
-        {"a missing prefab", R"({ "name": "a", "objects": [ { "prefab": "prefabs/gone" } ] })",
+        {"a missing prefab",
+         saved(R"({ "name": "a", "objects": [ { "prefab": "prefabs/gone" } ] })"),
          "prefabs/gone.json: cannot be read"},
-        {"a file over the size cap", std::string(5u << 20, ' '),
+        {"a file over the size cap", saved(std::string(5u << 20, ' ')),
          "scenes/a.json: is larger than 4 MiB"},
+        // Read as every content file is: refused without being opened, so the game never waits.
+        {"a FIFO in its place",
+         [&] {
+             std::filesystem::remove(scene);
+             ASSERT_EQ(::mkfifo(scene.c_str(), 0600), 0);
+         },
+         "scenes/a.json: is a FIFO, not a regular file"},
     };
     rt->scenes().load(0);
     frames(2);
     std::size_t good = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        write("scenes/a.json", c.bytes);
+        c.save();
         frames(3);
         EXPECT_EQ(events("reload").size(), good);
         ASSERT_FALSE(watch->problems().empty());
@@ -133,6 +148,7 @@ TEST_F(WatchTest, ASaveWithProblemsKeepsTheSceneAndShowsThemUntilAGoodSave) {
         ASSERT_FALSE(refused.empty());
         EXPECT_EQ(refused.back()["problems"][0], watch->problems()[0]);
 
+        std::filesystem::remove(scene);
         write("scenes/a.json", withObject("New"));
         frames(3);
         EXPECT_EQ(events("reload").size(), ++good);
