@@ -371,8 +371,15 @@ TEST_F(ScreenshotTest, TheScopeMaskLeavesNoWorldOutsideTheLensAtAnyAspect) {
             }
         EXPECT_GT(outside, size.x * size.y / 40) << "some screen lies outside the lens";
         EXPECT_EQ(world, 0) << "pixels of the world outside the lens";
-        const Rgb sky = pic.at(c + lens.size() * Vec2(0.2f, 0.3f));
-        EXPECT_GT(std::max({sky.x, sky.y, sky.z}), 120) << "the dawn sky shows through the lens";
+        // Some of the dawn-lit wall behind the target, whatever the lens's size on this screen:
+        // not one point, which a window may darken, and none on the cross hairs.
+        int brightest = 0;
+        for (const Vec2 at : {Vec2(0.2f, 0.3f), Vec2(0.1f, 0.25f), Vec2(-0.15f, 0.2f),
+                              Vec2(0.25f, -0.1f), Vec2(-0.3f, 0.1f)}) {
+            const Rgb v = pic.at(c + lens.size() * at);
+            brightest = std::max({brightest, v.x, v.y, v.z});
+        }
+        EXPECT_GT(brightest, 120) << "the dawn-lit world shows through the lens";
     }
 }
 
