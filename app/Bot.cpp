@@ -125,34 +125,68 @@ Outcome fromRun(const RunResult& run) {
             j.value("stars", 0)};
 }
 
-}  // namespace
+struct Run {
+    unsigned long long seed;
+    int index;
+    std::filesystem::path script;
+};
 
-int bot(const Options& o) {
-    std::vector<engine::SceneEntry> levels;
-    {
-        engine::Runtime probe;
-        installAll(probe, o.content);
-        auto& content = *probe.service<engine::Content>();
-        if (!content.attach()) {
-            for (const auto& e : content.errors()) std::cerr << e.format() << '\n';
-            return 1;
-        }
-        levels = probe.scenes().buildList();
+/// The build list of the content, or nothing after its problems are printed.
+std::optional<std::vector<engine::SceneEntry>> buildList(const Options& o) {
+    engine::Runtime probe;
+    installAll(probe, o.content);
+    auto& content = *probe.service<engine::Content>();
+    if (!content.attach()) {
+        for (const auto& e : content.errors()) std::cerr << e.format() << '\n';
+        return std::nullopt;
     }
-    const auto [firstSeed, lastSeed] = o.seeds.value_or(std::pair{o.seed, o.seed});
-    const bool manySeeds = lastSeed > firstSeed;
-    struct Run {
-        unsigned long long seed;
-        int index;
-        std::filesystem::path script;
-    };
+    return probe.scenes().buildList();
+}
+
+/// Every level of a build list of `levels` scenes, for each seed in order.
+std::vector<Run> plannedRuns(const Options& o, int levels, unsigned long long firstSeed,
+                             unsigned long long lastSeed) {
     std::vector<Run> runs;
     for (unsigned long long seed = firstSeed; seed <= lastSeed; ++seed)
-        for (int index = kFirstLevel; index < int(levels.size()); ++index) {
+        for (int index = kFirstLevel; index < levels; ++index) {
             char name[32];
             std::snprintf(name, sizeof name, "level%02d.input", index);
             runs.push_back({seed, index, o.aim ? "" : o.scripts / name});
         }
+    return runs;
+}
+
+/// The report line of one run.
+void printOutcome(const Options& o, const Run& run, const std::string& name, bool manySeeds,
+                  const Outcome& r) {
+    std::cout << "level " << run.index << " " << name;
+    if (manySeeds) std::cout << " seed " << run.seed;
+    std::cout << ": " << r.verdict;
+    if (r.verdict == "won" || r.verdict == "lost") {
+        std::cout << " with " << r.shots << (r.shots == 1 ? " shot" : " shots") << " fired";
+        if (r.chestOpened) std::cout << ", the chest opened (+2 bullets)";
+    }
+    if (o.aim && r.secondsToWin >= 0) {
+        char t[32];
+        std::snprintf(t, sizeof t, " in %.1f s", r.secondsToWin);
+        std::cout << t;
+    }
+    if (r.closestInnocent >= 0) {
+        char c[48];
+        std::snprintf(c, sizeof c, ", nearest bystander %.2f from a line", r.closestInnocent);
+        std::cout << c;
+    }
+    std::cout << '\n';
+}
+
+}  // namespace
+
+int bot(const Options& o) {
+    const auto levels = buildList(o);
+    if (!levels) return 1;
+    const auto [firstSeed, lastSeed] = o.seeds.value_or(std::pair{o.seed, o.seed});
+    const bool manySeeds = lastSeed > firstSeed;
+    const std::vector<Run> runs = plannedRuns(o, int(levels->size()), firstSeed, lastSeed);
     const int jobs = o.jobs.value_or(usableCpus());
     int won = 0;
     int wonThisSeed = 0;
@@ -167,37 +201,15 @@ int bot(const Options& o) {
     const auto report = [&](int i, const RunResult& result) {
         const Run& run = runs[std::size_t(i)];
         const Outcome r = fromRun(result);
-        const int index = run.index;
+        const std::string& name = (*levels)[std::size_t(run.index)].name;
         if (r.verdict == "won") ++won, ++wonThisSeed;
         // Kept only for the file: a long run of seeds would hold every report for nothing.
-        if (o.json)
-            reports.push_back(
-                reportEntry(index, levels[std::size_t(index)].name, run.seed, r, o.aim));
+        if (o.json) reports.push_back(reportEntry(run.index, name, run.seed, r, o.aim));
         // Over many seeds only what went wrong is worth a line; the summary counts the rest.
-        if (!manySeeds || r.verdict != "won") {
-            std::cout << "level " << index << " " << levels[std::size_t(index)].name;
-            if (manySeeds) std::cout << " seed " << run.seed;
-            std::cout << ": " << r.verdict;
-            if (r.verdict == "won" || r.verdict == "lost") {
-                std::cout << " with " << r.shots << (r.shots == 1 ? " shot" : " shots") << " fired";
-                if (r.chestOpened) std::cout << ", the chest opened (+2 bullets)";
-            }
-            if (o.aim && r.secondsToWin >= 0) {
-                char t[32];
-                std::snprintf(t, sizeof t, " in %.1f s", r.secondsToWin);
-                std::cout << t;
-            }
-            if (r.closestInnocent >= 0) {
-                char c[48];
-                std::snprintf(c, sizeof c, ", nearest bystander %.2f from a line",
-                              r.closestInnocent);
-                std::cout << c;
-            }
-            std::cout << '\n';
-        }
-        if (manySeeds && index + 1 == int(levels.size())) {
+        if (!manySeeds || r.verdict != "won") printOutcome(o, run, name, manySeeds, r);
+        if (manySeeds && run.index + 1 == int(levels->size())) {
             std::cout << "seed " << run.seed << ": " << wonThisSeed << " of "
-                      << int(levels.size()) - kFirstLevel << " levels won\n";
+                      << int(levels->size()) - kFirstLevel << " levels won\n";
             wonThisSeed = 0;
         }
     };

@@ -130,11 +130,11 @@ void playOptions(CLI::App& play, Options& o) {
         o.frames = number<long>("--frames", v);
         if (*o.frames < 0) throw UsageError{"--frames cannot be negative"};
     });
-    valued(play, "--seconds", "S", "end after S seconds of real (unscaled) time",
+    valued(play, "--seconds", "S", "end after S seconds of real (unscaled) time (a finite number, at most 86400)",
            [&o](const std::string& v) {
                o.seconds = inRange("--seconds", v, 0.0, kMaxSeconds, "from 0 to 86400 seconds");
            });
-    valued(play, "--dt", "D", "the headless frame step in seconds (default 1/120)",
+    valued(play, "--dt", "D", "the headless frame step in seconds (default 1/120, from 0.0001 to 1/3)",
            [&o](const std::string& v) {
                // Finer steps would take for ever to play a second; coarser ones skip through
                // what the physics must see.
@@ -150,7 +150,8 @@ void playOptions(CLI::App& play, Options& o) {
         [&o](const std::string& v) { o.input = v; });
     pathValued(play, "--trace", "FILE",
                "one JSON object a line for every observable event (scene, log, audio, host, "
-               "hostMessage, timeScale, active, store, spawn, destroy, end)",
+               "hostMessage, timeScale, active, store, spawn, destroy, end); a trace that cannot be "
+           "written whole fails the run",
                [&o](const std::string& v) { o.trace = v; });
     pathValued(play, "--data-dir", "DIR",
                "where prefs.json, the stored progress, lives (default $XDG_DATA_HOME/longshot)",
@@ -172,8 +173,22 @@ void playOptions(CLI::App& play, Options& o) {
     pathValued(
         play, "--screenshot", "FILE",
         "with --frames N: draw the N frames offscreen (at the fixed --dt step, so the picture "
-        "does not depend on the machine) and write the last one as PNG",
+        "does not depend on the machine) and write the last one as PNG (BMP when FILE ends in "
+        ".bmp)",
         [&o](const std::string& v) { o.screenshot = v; });
+    valued(play, "--screenshot-from", "F",
+           "with --screenshot FILE: also write frame F and one frame every --screenshot-step "
+           "frames after it, as FILE with the frame number before its extension (shot-00412.png)",
+           [&o](const std::string& v) {
+               o.screenshotFrom = number<long>("--screenshot-from", v);
+               if (*o.screenshotFrom < 1) throw UsageError{"--screenshot-from counts from 1"};
+           });
+    valued(play, "--screenshot-step", "K",
+           "with --screenshot-from: write every K-th frame (default 1)",
+           [&o](const std::string& v) {
+               o.screenshotStep = number<long>("--screenshot-step", v);
+               if (o.screenshotStep < 1) throw UsageError{"--screenshot-step must be 1 or more"};
+           });
     hostOptions(play, o);
     contentOption(play, o);
 }
@@ -337,6 +352,8 @@ Options parseCommandLine(const std::vector<std::string>& args,
         throw UsageError{"--screenshot draws the frames; it cannot go with --headless"};
     if (o.screenshot && !o.frames)
         throw UsageError{"--screenshot needs --frames N (the frame that is written)"};
+    if (o.screenshotFrom && !o.screenshot)
+        throw UsageError{"--screenshot-from writes a series beside --screenshot FILE: give it"};
     return o;
 }
 

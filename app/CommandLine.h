@@ -26,6 +26,10 @@ struct Options {
     std::optional<std::filesystem::path> trace;
     /// Draw the frames offscreen and write the last one here as PNG.
     std::optional<std::filesystem::path> screenshot;
+    /// With `screenshot`: also write every `screenshotStep`-th frame from this one on, each as
+    /// the screenshot's name with the frame number (shot-00412.png).
+    std::optional<long> screenshotFrom;
+    long screenshotStep = 1;
     std::optional<std::filesystem::path> dataDir;
     bool editorRun = false;
     int screenWidth = 1280;

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -58,33 +59,50 @@ bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile,
     return true;
 }
 
-/// Frames of the fixed step until a bound is reached; returns why it ended. A watched run
-/// keeps its frames to real time, so that saves land while it plays.
+/// A watched run of fixed steps keeps them to real time, so that saves land while it plays:
+/// waits until frame `frame` is due.
+void keepToRealTime(std::chrono::steady_clock::time_point start, long frame, double dt) {
+    std::this_thread::sleep_until(start + std::chrono::duration<double>(double(frame) * dt));
+}
+
+/// Frames of the fixed step until a bound is reached; returns why it ended.
 std::string headlessLoop(engine::Runtime& rt, const Options& o, SceneWatch* watch) {
     const auto start = std::chrono::steady_clock::now();
     for (long frame = 0;; ++frame) {
         if (o.frames && frame >= *o.frames) return "frames";
         if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
-        if (watch)
-            std::this_thread::sleep_until(start +
-                                          std::chrono::duration<double>(double(frame) * o.dt));
+        if (watch) keepToRealTime(start, frame, o.dt);
         rt.frame(o.dt);
         if (watch) watch->afterFrame();
         if (rt.quitRequested()) return "quit";
     }
 }
 
+/// The file frame `frame` (counted from 1) of a screenshot series is written to; empty when
+/// the frame is not one of the series.
+std::filesystem::path seriesFile(const Options& o, long frame) {
+    if (!o.screenshot || !o.screenshotFrom || frame < *o.screenshotFrom ||
+        (frame - *o.screenshotFrom) % o.screenshotStep != 0)
+        return {};
+    char number[24];
+    std::snprintf(number, sizeof number, "-%05ld", frame);
+    const std::filesystem::path& last = *o.screenshot;
+    return last.parent_path() / (last.stem().string() + number + last.extension().string());
+}
+
 /// Frames in the window until a bound is reached or the window closes; returns why it ended.
 /// Frames last real time, except for a screenshot, whose frames take the fixed step so that
-/// the picture does not depend on the machine's speed.
+/// the picture does not depend on the machine's speed, and are drawn only when written.
 std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Options& o,
                        SceneWatch* watch) {
     const bool screenshot = o.screenshot.has_value();
     double last = backend.seconds();
+    const auto start = std::chrono::steady_clock::now();
     for (long frame = 0;; ++frame) {
         if (o.frames && frame >= *o.frames) return "frames";
         if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
         if (!backend.pollEvents()) return "quit";
+        if (watch && screenshot) keepToRealTime(start, frame, o.dt);
         double dt = o.dt;
         if (!screenshot) {
             const double now = backend.seconds();
@@ -95,7 +113,12 @@ std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Opti
         if (watch) watch->afterFrame();
         if (rt.quitRequested()) return "quit";
         if (watch) backend.setOverlay(watch->overlay(backend.screenPixels()));
-        backend.draw();
+        const std::filesystem::path series = seriesFile(o, frame + 1);
+        if (!screenshot || !series.empty() || (o.frames && frame + 1 == *o.frames)) backend.draw();
+        if (!series.empty()) {
+            if (std::string error; !backend.saveScreenshot(series, error))
+                std::cerr << "longshot play: " << error << '\n';
+        }
         if (!screenshot) {
             backend.present();
             backend.waitForNextFrame();

@@ -2,7 +2,7 @@
 """Lists the functions longer than a number of lines, from the first line of the signature to
 the closing brace.
 
-    tools/long_functions.py [--over N] [DIR ...]     (default: --over 80 engine app)
+    tools/long_functions.py [--over N] [DIR ...]     (default: --over 80 engine game app)
 
 Comments and literals are blanked first, so braces inside them do not count. A signature that
 spans several lines (a return type above, parameters wrapped) counts from its first line. Bodies
@@ -103,7 +103,7 @@ def main(argv):
             over = int(next(args))
         else:
             roots.append(a)
-    roots = roots or ['engine', 'app']
+    roots = roots or ['engine', 'game', 'app']
     rows = []
     for root in roots:
         for folder, _, files in os.walk(root):

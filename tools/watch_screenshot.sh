@@ -14,17 +14,17 @@ trap 'rm -rf "$tmp"' EXIT
 cp -r content "$tmp/content"
 printf '0.1 press 900 200\n0.15 release\n1.7 click AdModule/ChestPanel_H/CloseButton\n' >"$tmp/tap.input"
 
-# The frames are drawn at the fixed step as fast as the machine draws them: enough of them that
-# the save comes while they are drawn, and the last ones show its problems.
+# A watched screenshot run keeps its fixed steps to real time, so the save lands while it plays;
+# only its last frame is drawn.
 xvfb-run -a -s "-screen 0 1280x720x24" "$bin" play --screen 960x540 --data-dir "$tmp/data" \
-  --content "$tmp/content" --scene 2 --watch --input "$tmp/tap.input" --frames 900 \
+  --content "$tmp/content" --scene 2 --watch --input "$tmp/tap.input" --frames 480 \
   --screenshot "$out/watch_problems.png" >"$tmp/log" 2>&1 &
 run=$!
 until grep -q '^scene 2 ' "$tmp/log"; do
   kill -0 "$run" 2>/dev/null || { cat "$tmp/log" >&2; exit 1; }
   sleep 0.1
 done
-sleep 1
+sleep 0.5
 # A misspelt field and a position written as text.
 sed -e 's/"Speed": 75/"Sped": 75/' "$tmp/content/scenes/level02.json" |
   python3 -c 'import json,sys; d=json.load(sys.stdin); d["objects"][2]["position"]=[0,0,"thirty"]; print(json.dumps(d, indent=1, ensure_ascii=False))' \

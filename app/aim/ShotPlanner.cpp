@@ -8,10 +8,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/flow/rescue.h"
-#include "game/targets/Enemey.h"
+#include "game/targets/BulletReaction.h"
 #include "game/targets/ExplosiveBarrel.h"
 #include "game/targets/headshot.h"
-#include "game/targets/idleenemey.h"
 #include "game/targets/innocent.h"
 #include "game/targets/innocentrun.h"
 #include "game/targets/ropedestroy.h"
@@ -53,14 +52,6 @@ bool within(const GameObject& o, engine::Handle h) {
     return false;
 }
 
-// Things a bullet stops in or sets off: a line through one of them ends there. A box is not
-// one: the bullet breaks it and flies on.
-bool reactsToBullets(const GameObject& o) {
-    return o.getComponent<Enemey>() || o.getComponent<idleenemey>() || o.getComponent<headshot>() ||
-           o.getComponent<innocent>() || o.getComponent<innocentrun>() ||
-           o.getComponent<ExplosiveBarrel>() || o.getComponent<ropedestroy>();
-}
-
 /// What a bullet from the muzzle towards `aim` meets first.
 struct LineCheck {
     bool open = false;                    // it reaches `target` (or another enemy) first
@@ -77,8 +68,9 @@ LineCheck checkLine(const Muzzle& m, Vec3 aim, engine::Handle target) {
         if (!hit) return {true};
         const GameObject& o = hit->collider->gameObject();
         if (within(o, target) || isEnemy(o)) return {true};
-        if (!hit->collider->isTrigger() || reactsToBullets(o)) return {false, &o};
-        // A trigger nothing reacts to (an escape line, a zone): the bullet flies on.
+        if (!hit->collider->isTrigger() || bulletReactionOf(o) == BulletReaction::Stops)
+            return {false, &o};
+        // A trigger that lets the bullet on (a rope, a box, an escape line): it flies on.
         origin = hit->point + dir * 0.01f;
         remaining -= hit->distance + 0.01f;
     }

@@ -72,20 +72,22 @@ std::vector<Rect> DesktopHost::gameButtons() const {
 
 std::optional<Rect> DesktopHost::nativeCard(Vec2 s) const {
     const std::vector<Rect> buttons = gameButtons();
-    const float wanted = s.x * 0.46f, least = s.x * 0.28f;
-    // As tall as it may be, down to a strip, before it gives way to the game's buttons.
-    for (int step = 0; step <= 4; ++step) {
-        const float h = s.y * (0.17f - 0.02f * float(step));
-        std::vector<std::pair<float, float>> blocked;
-        for (const Rect& b : buttons)
-            if (b.min.y < h + kButtonGap && b.max.y > 0.f && b.size().x > 0.f)
-                blocked.emplace_back(b.min.x, b.max.x);
-        const auto stretch = freeStretch(std::move(blocked), s.x, least);
-        if (!stretch) continue;
-        const float w = std::min(wanted, stretch->second - stretch->first);
-        const float middle =
-            std::clamp(s.x * 0.5f, stretch->first + w * 0.5f, stretch->second - w * 0.5f);
-        return Rect{{middle - w * 0.5f, 0.f}, {middle + w * 0.5f, h}};
+    const float wanted = s.x * 0.46f;
+    // As wide and tall as it may be; shorter, then narrower, before it covers a game button.
+    for (const float least : {s.x * 0.28f, s.x * 0.15f}) {
+        for (int step = 0; step <= 4; ++step) {
+            const float h = s.y * (0.17f - 0.02f * float(step));
+            std::vector<std::pair<float, float>> blocked;
+            for (const Rect& b : buttons)
+                if (b.min.y < h + kButtonGap && b.max.y > 0.f && b.size().x > 0.f)
+                    blocked.emplace_back(b.min.x, b.max.x);
+            const auto stretch = freeStretch(std::move(blocked), s.x, least);
+            if (!stretch) continue;
+            const float w = std::min(wanted, stretch->second - stretch->first);
+            const float middle =
+                std::clamp(s.x * 0.5f, stretch->first + w * 0.5f, stretch->second - w * 0.5f);
+            return Rect{{middle - w * 0.5f, 0.f}, {middle + w * 0.5f, h}};
+        }
     }
     return std::nullopt;
 }
@@ -147,11 +149,14 @@ std::vector<OverlayShape> DesktopHost::overlay(Vec2 s) const {
                 const auto card = nativeCard(s);
                 if (!card) break;
                 out.push_back({*card, {0.93f, 0.93f, 0.9f, 0.97f}, {}, 0.f, kDarkText});
-                inCard(*card, {0.03f, 0.12f}, {0.25f, 0.88f}, {0.6f, 0.65f, 0.7f, 1.f}, "图片",
-                       0.22f, kDarkText);
-                inCard(*card, {0.28f, 0.5f}, {0.7f, 0.88f}, {0.f, 0.f, 0.f, 0.f}, p.title, 0.26f,
+                // A narrow card between the game's buttons leaves its picture out.
+                const float text = card->size().x >= s.x * 0.3f ? 0.28f : 0.04f;
+                if (text > 0.1f)
+                    inCard(*card, {0.03f, 0.12f}, {0.25f, 0.88f}, {0.6f, 0.65f, 0.7f, 1.f}, "图片",
+                           0.22f, kDarkText);
+                inCard(*card, {text, 0.5f}, {0.7f, 0.88f}, {0.f, 0.f, 0.f, 0.f}, p.title, 0.26f,
                        kDarkText);
-                inCard(*card, {0.28f, 0.1f}, {0.97f, 0.42f}, {0.f, 0.f, 0.f, 0.f},
+                inCard(*card, {text, 0.1f}, {0.97f, 0.42f}, {0.f, 0.f, 0.f, 0.f},
                        placeholderName(p), 0.18f, kDarkText);
                 break;
             }

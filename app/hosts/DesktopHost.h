@@ -25,7 +25,8 @@ class DesktopHost : public engine::Service, public engine::HostOverlay {
     /// The close control of panel `id` on a screen of `screen` pixels, if it has one.
     std::optional<engine::Rect> closeControl(int id, engine::Vec2 screen) const;
     /// Where the native card lies on a screen of `screen` pixels: along the bottom edge, over
-    /// none of the game's buttons shown now; nothing when no such place is wide enough.
+    /// none of the game's buttons shown now (shorter or narrower to keep clear of them);
+    /// nothing when no place is at least 15% of the screen wide.
     std::optional<engine::Rect> nativeCard(engine::Vec2 screen) const;
 
     std::vector<engine::OverlayShape> overlay(engine::Vec2 screen) const override;

@@ -88,11 +88,6 @@ std::unique_ptr<Font> Font::find(const std::string& pattern, char32_t probe, std
     return chosen;
 }
 
-std::string Font::familyName() const {
-    const FT_Face f = faceOf(face_);
-    return f->family_name ? f->family_name : "";
-}
-
 bool Font::hasGlyph(char32_t code) const {
     return FT_Get_Char_Index(faceOf(face_), FT_ULong(code)) != 0;
 }

@@ -12,7 +12,10 @@ bool writePng(const std::filesystem::path& file, const std::vector<std::uint8_t>
                 " bytes, got " + std::to_string(rgb.size());
         return false;
     }
-    if (!stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3)) {
+    // An uncompressed picture is many times quicker to write, for series of frames.
+    const bool bmp = file.extension() == ".bmp";
+    if (!(bmp ? stbi_write_bmp(file.c_str(), width, height, 3, rgb.data())
+              : stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3))) {
         error = "cannot write " + file.string();
         return false;
     }

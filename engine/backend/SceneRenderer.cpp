@@ -1,6 +1,7 @@
 #include "engine/backend/detail/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -23,6 +24,8 @@ namespace {
 
 // Sprites are drawn at a hundred picture pixels to a world unit.
 constexpr float kPixelsPerUnit = 100.f;
+// Units from the eye over which a trail fades in.
+constexpr float kTrailFadeDistance = 3.f;
 
 bool seenBy(const Camera& camera, const GameObject& object) {
     const int layer = object.layer();
@@ -54,6 +57,21 @@ bool hasFlatFaces(MeshKind kind) {
     return kind == MeshKind::Box || kind == MeshKind::Plane || kind == MeshKind::Quad;
 }
 
+/// A white spot, opaque in its middle and clear at its rim, for round particles.
+gl::Texture makeSoftDot() {
+    constexpr int n = 32;
+    std::vector<unsigned char> pixels(std::size_t(n * n * 4), 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = (float(x) + 0.5f) / n * 2.f - 1.f,
+                        dy = (float(y) + 0.5f) / n * 2.f - 1.f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp((1.f - r) / 0.45f, 0.f, 1.f);
+            pixels[std::size_t((y * n + x) * 4 + 3)] = static_cast<unsigned char>(a * a * 255.f);
+        }
+    return makeRgbaTexture(pixels.data(), n, n);
+}
+
 }  // namespace
 
 struct SceneRenderer::View {
@@ -66,7 +84,11 @@ struct SceneRenderer::View {
 };
 
 SceneRenderer::SceneRenderer(Shaders& shaders, Batch& batch, TextureCache& textures)
-    : shaders_(shaders), batch_(batch), textures_(textures), empty_(gl::makeVertexArray()) {
+    : shaders_(shaders),
+      batch_(batch),
+      textures_(textures),
+      empty_(gl::makeVertexArray()),
+      softDot_(makeSoftDot()) {
     for (int kind = 0; kind < int(meshes_.size()); ++kind) {
         const MeshData data = buildMesh(MeshKind(kind));
         GpuMesh& m = meshes_[std::size_t(kind)];
@@ -144,14 +166,14 @@ void SceneRenderer::writeHiddenDepth(const Occlusion& hidden, glm::ivec2 size) {
 
 void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec2 size,
                                const Occlusion& hidden) {
-    const Transform& t = camera.transform();
     View view;
     view.camera = &camera;
     view.viewProj =
         camera.projectionMatrix(float(size.x) / float(size.y)) * camera.worldToCameraMatrix();
-    view.eye = t.position();
-    view.right = t.right();
-    view.up = t.up();
+    const Quat turn = camera.viewRotation();
+    view.eye = camera.viewPosition();
+    view.right = turn * kRight;
+    view.up = turn * kUp;
     const Color bg = camera.backgroundColor;
     view.fogColor =
         camera.clearFlags == CameraClearFlags::SolidColor ? Vec3(bg) : atmosphere_.horizon;
@@ -222,8 +244,11 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
         float distance;
     };
     std::vector<Item> opaque, blended;
+    const float near = view.camera->nearClipPlane;
     for (const MeshRenderer* m : runtime.findObjectsOfType<MeshRenderer>()) {
         if (!seenBy(*view.camera, m->gameObject()) || m->color.w <= 0.f) continue;
+        // A view inside a body would fill the screen with its inner faces: it sees out instead.
+        if (m->holds(view.eye, near)) continue;
         const glm::mat4 model = m->transform().localToWorld();
         const Item item{m, model, glm::distance(Vec3(model[3]), view.eye)};
         (m->color.w < 1.f ? blended : opaque).push_back(item);
@@ -340,27 +365,55 @@ void SceneRenderer::beginBlendedUnlit(const View& view) {
 }
 
 void SceneRenderer::drawEffects(Runtime& runtime, const View& view) {
-    std::vector<BatchVertex> vertices;
-    for (const TrailRenderer* trail : runtime.findObjectsOfType<TrailRenderer>())
-        if (seenBy(*view.camera, trail->gameObject()))
-            addTrail(vertices, trail->points(), trail->transform().position(), trail->startWidth,
-                     trail->endWidth, trail->color, view.eye);
+    // Trails and dots share the soft texture; chips are hard-edged; glowing ones add light.
+    std::vector<BatchVertex> soft, chips, glowing;
+    const float near = view.camera->nearClipPlane;
+    for (const TrailRenderer* trail : runtime.findObjectsOfType<TrailRenderer>()) {
+        if (!seenBy(*view.camera, trail->gameObject())) continue;
+        const std::size_t first = soft.size();
+        addTrail(soft, trail->points(), trail->transform().position(), trail->startWidth,
+                 trail->endWidth, trail->color, view.eye);
+        // Soft across its width, and faded where it passes close by the eye, where a ribbon a
+        // few centimetres wide would cover the view.
+        for (std::size_t i = first; i < soft.size(); ++i) {
+            BatchVertex& v = soft[i];
+            v.uv.y = 0.5f;
+            const float d = glm::distance(v.position, view.eye);
+            v.color.w *= std::clamp((d - near) / kTrailFadeDistance, 0.f, 1.f);
+        }
+    }
     const double now = runtime.time().time();
     for (const ParticleBurst* burst : runtime.findObjectsOfType<ParticleBurst>()) {
         if (!burst->isPlaying() || !seenBy(*view.camera, burst->gameObject())) continue;
         const std::uint64_t seed = burst->handle().key() * 31u + std::uint64_t(burst->playCount());
-        for (const Particle& p : burstParticles(*burst, burst->transform().position(),
-                                                now - burst->startTime(), seed)) {
-            Color c = burst->color;
+        const Transform& at = burst->transform();
+        std::vector<BatchVertex>& out = burst->glow                             ? glowing
+                                        : burst->shape == ParticleShape::Square ? chips
+                                                                                : soft;
+        for (const Particle& p :
+             burstParticles(*burst, at.position(), now - burst->startTime(), seed, at.rotation())) {
+            Color c = p.color;
             c.w *= p.alpha;
-            addBillboard(vertices, p.position, p.size, view.right, view.up, c);
+            if (burst->shape == ParticleShape::Spark && glm::length(p.heading) > 0.f)
+                addStreak(out, p.position - p.heading * (p.size * 4.f), p.position, p.size * 0.5f,
+                          view.eye, c);
+            else
+                addBillboard(out, p.position, p.size, view.right, view.up, c);
         }
     }
-    if (vertices.empty()) return;
+    if (soft.empty() && chips.empty() && glowing.empty()) return;
     beginBlendedUnlit(view);
-    batch_.useTexture(textures_.white());
-    batch_.add(vertices.data(), vertices.size());
-    batch_.flush();
+    const auto drawn = [&](std::vector<BatchVertex>& v, GLuint texture) {
+        if (v.empty()) return;
+        batch_.useTexture(texture);
+        batch_.add(v.data(), v.size());
+        batch_.flush();
+    };
+    drawn(chips, textures_.white());
+    drawn(soft, softDot_.id());
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    drawn(glowing, softDot_.id());
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
 }
 

@@ -55,9 +55,6 @@ class GameObject final : public Object {
     /// First `T` on this object or a descendant; inactive descendants only with `includeInactive`.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const;
-    /// First `T` on this object or an ancestor.
-    template <class T>
-    T* getComponentInParent() const;
     /// Component by its registered type name, or null.
     Component* getComponent(std::string_view typeName) const;
     /// Adds a registered component type; runs its creation steps when the object is active.
@@ -126,13 +123,6 @@ T* GameObject::getComponentInChildren(bool includeInactive) const {
     if (T* t = getComponent<T>()) return t;
     for (Transform* child : transform_.children())
         if (T* t = child->gameObject().getComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
-}
-
-template <class T>
-T* GameObject::getComponentInParent() const {
-    for (const GameObject* o = this; o; o = o->parent())
-        if (T* t = o->getComponent<T>()) return t;
     return nullptr;
 }
 

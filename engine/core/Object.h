@@ -16,7 +16,6 @@ struct Handle {
     std::uint32_t generation = 0;
     std::uint32_t runtime = 0;  // 0 is never a live runtime
 
-    bool isNull() const { return index == 0; }
     /// Slot and generation; unique within one runtime (stable across runs, unlike `runtime`).
     std::uint64_t key() const { return (std::uint64_t(index) << 32) | generation; }
     friend bool operator==(Handle, Handle) = default;

@@ -47,11 +47,4 @@ Vec3 Random::insideUnitSphere() {
     }
 }
 
-Vec2 Random::insideUnitCircle() {
-    for (;;) {
-        Vec2 p{range(-1.f, 1.f), range(-1.f, 1.f)};
-        if (glm::dot(p, p) <= 1.f) return p;
-    }
-}
-
 }  // namespace engine

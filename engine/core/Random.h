@@ -19,8 +19,6 @@ class Random {
     float value();
     /// Uniform point inside the unit sphere.
     Vec3 insideUnitSphere();
-    /// Uniform point inside the unit circle.
-    Vec2 insideUnitCircle();
     /// Next raw 32 bits.
     std::uint32_t next();
 

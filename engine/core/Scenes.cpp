@@ -40,7 +40,6 @@ void SceneManager::applyPending() {
     for (auto& s : runtime_.services_) s->sceneUnloaded();
     activeIndex_ = request.index;
     activeName_ = request.entry.name;
-    ++loadCount_;
     Trace& trace = runtime_.trace();
     if (trace.enabled())
         trace.write({{"ev", "scene"}, {"index", activeIndex_}, {"name", activeName_}});

@@ -38,8 +38,6 @@ class Time {
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : float(deltaTime_); }
     /// Real length of the current frame, capped at `maximumDeltaTime`.
     float unscaledDeltaTime() const { return float(unscaledDeltaTime_); }
-    float fixedDeltaTime() const { return fixedDeltaTime_; }
-    void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
     /// Game time since the run began.
     double time() const { return time_.value(); }
     /// Real time since the run began (the simulated clock when headless).
@@ -48,7 +46,6 @@ class Time {
     double unscaledTime() const { return unscaledTime_.value(); }
     /// Frames begun so far.
     std::uint64_t frameCount() const { return frameCount_; }
-    bool inFixedStep() const { return inFixedStep_; }
 
   private:
     friend class Runtime;

@@ -40,11 +40,6 @@ void Transform::setPositionAndRotation(Vec3 p, Quat r) {
     setRotation(r);
 }
 
-void Transform::lookAt(Vec3 target, Vec3 worldUp) {
-    const Vec3 dir = target - position();
-    if (glm::length(dir) > 1e-6f) setRotation(lookRotation(dir, worldUp));
-}
-
 Vec3 Transform::transformPoint(Vec3 local) const {
     const Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
     return parent_ ? parent_->transformPoint(p) : p;
@@ -88,12 +83,6 @@ Transform& Transform::root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;
     return *t;
-}
-
-std::size_t Transform::siblingIndex() const {
-    if (!parent_) return 0;
-    const auto& s = parent_->children_;
-    return std::size_t(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
 }  // namespace engine

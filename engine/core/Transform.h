@@ -35,8 +35,6 @@ class Transform {
         changed();
     }
     void setLocalScale(Vec3 s);
-    Vec3 localEulerAngles() const { return engine::eulerAngles(localRotation_); }
-    void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(euler(degrees)); }
 
     /// World pose.
     Vec3 position() const;
@@ -58,14 +56,10 @@ class Transform {
     void translate(Vec3 delta) { setPosition(position() + delta); }
     /// Rotates by Euler degrees about the local axes.
     void rotate(Vec3 degrees) { setLocalRotation(localRotation_ * euler(degrees)); }
-    /// Turns so that forward points at `target`.
-    void lookAt(Vec3 target, Vec3 worldUp = kUp);
 
     /// Point and direction conversions between local and world space.
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
-    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
-    Vec3 inverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
     /// Local-to-world matrix.
     glm::mat4 localToWorld() const;
 
@@ -75,7 +69,6 @@ class Transform {
     /// Allowed at any time, except under this transform's own descendant (throws
     /// `std::logic_error`). Walks of `children()` in progress see the change: copy first.
     void setParent(Transform* parent, bool worldPositionStays = true);
-    std::size_t childCount() const { return children_.size(); }
     Transform& child(std::size_t i) const { return *children_[i]; }
     const std::vector<Transform*>& children() const { return children_; }
     /// A descendant by name or slash path ("Canvas/Win"), inactive ones included; null if none.
@@ -84,8 +77,6 @@ class Transform {
     bool isChildOf(const Transform& other) const;
     /// Top of this hierarchy.
     Transform& root();
-    /// Position among the parent's children.
-    std::size_t siblingIndex() const;
 
     /// Grows on every change to this transform's local pose; lets systems see movement cheaply.
     std::uint64_t version() const { return version_; }

@@ -18,10 +18,6 @@ struct Bounds {
     bool contains(Vec3 p) const {
         return glm::all(glm::lessThanEqual(glm::abs(p - center), extents));
     }
-    /// True when the two boxes overlap or touch.
-    bool intersects(const Bounds& o) const {
-        return glm::all(glm::lessThanEqual(glm::abs(o.center - center), extents + o.extents));
-    }
     /// Grows the box to hold `o` as well.
     void encapsulate(const Bounds& o) {
         *this = fromMinMax(glm::min(min(), o.min()), glm::max(max(), o.max()));

@@ -48,12 +48,6 @@ const AnimationClip* AnimationPlayer::clip(int slot) const {
     return nullptr;
 }
 
-AnimationPlayer::Part* AnimationPlayer::partFor(const std::string& name) {
-    for (auto& [n, p] : parts_)
-        if (n == name) return p.object ? &p : nullptr;
-    return nullptr;
-}
-
 void AnimationPlayer::indexTracks(int slot) {
     const AnimationClip* c = clip(slot);
     indexed_[slot] = c;

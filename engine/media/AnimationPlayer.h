@@ -36,8 +36,6 @@ class AnimationPlayer final : public Component {
 
     /// The clip that is blending in or playing ("" before the first frame).
     const std::string& playing() const { return playing_; }
-    /// How far the gait is through its cycle, 0 to 1.
-    float gaitPhase() const { return phase_; }
 
     /// Takes the parts' rest poses and the animator.
     void start() override;
@@ -56,7 +54,6 @@ class AnimationPlayer final : public Component {
     };
     const AnimationClip* clip(int slot) const;
     void indexTracks(int slot);
-    Part* partFor(const std::string& name);
     int choose(float speed, float dt);
 
     std::vector<std::pair<std::string, Part>> parts_;

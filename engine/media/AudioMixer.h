@@ -49,8 +49,6 @@ class AudioMixer : public Service {
     std::vector<AudioRecord> plays() const;
     /// Names of the clips played, in order.
     std::vector<std::string> clipsPlayed() const;
-    /// Forgets the records (not what is playing).
-    void clearRecords() { records_.clear(); }
 
     /// Sets what makes the sound; null for none.
     void setOutput(std::unique_ptr<AudioOutput> output) { output_ = std::move(output); }

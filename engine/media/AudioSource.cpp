@@ -80,6 +80,9 @@ void AudioSource::describe(Schema<AudioSource>& s) {
     s.field("pitch", &AudioSource::pitch);
     s.field("loop", &AudioSource::loop);
     s.field("playOnAwake", &AudioSource::playOnAwake);
+    // Copied with the object: a copy of a live source that has woken does not play on awake
+    // again, so copying a sounding effect does not start its sound a second time.
+    s.field("awoken", &AudioSource::firstEnableSeen_).hidden();
     s.field("mute", &AudioSource::mute);
     s.method("play", &AudioSource::play);
     s.method("stop", &AudioSource::stop);

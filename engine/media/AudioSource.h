@@ -20,7 +20,8 @@ class AudioSource : public Component {
     /// Playback rate: 2 plays twice as fast and ends in half the time.
     float pitch = 1.f;
     bool loop = false;
-    /// Plays `clip` when the component is first enabled in an active object.
+    /// Plays `clip` when the component is first enabled in an active object; a copy of a source
+    /// that had already woken then (`instantiate` of a live object) does not play again.
     bool playOnAwake = true;
     /// Plays at volume 0; the plays still count.
     bool mute = false;

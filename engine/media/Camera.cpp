@@ -36,25 +36,30 @@ Vec2 Camera::screenSize() {
     return {1280.f, 720.f};
 }
 
+Vec3 Camera::viewPosition() const {
+    return viewPose ? viewPose->position : transform().position();
+}
+
+Quat Camera::viewRotation() const {
+    return viewPose ? viewPose->rotation : transform().rotation();
+}
+
 Ray Camera::screenPointToRay(Vec2 pixels, Vec2 screen) const {
     const Vec2 ndc = pixels / screen * 2.f - 1.f;
     const Vec3 local(ndc * viewSlope(*this, screen), 1.f);
-    const Transform& t = transform();
-    const Quat r = t.rotation();
-    return {t.position() + r * (local * nearClipPlane), glm::normalize(r * local)};
+    const Quat r = viewRotation();
+    return {viewPosition() + r * (local * nearClipPlane), glm::normalize(r * local)};
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world, Vec2 screen) const {
-    const Transform& t = transform();
-    const Vec3 local = glm::inverse(t.rotation()) * (world - t.position());
+    const Vec3 local = glm::inverse(viewRotation()) * (world - viewPosition());
     const Vec2 ndc = Vec2(local) / (local.z * viewSlope(*this, screen));
     return {(ndc + 1.f) * 0.5f * screen, local.z};
 }
 
 glm::mat4 Camera::worldToCameraMatrix() const {
-    const Transform& t = transform();
-    return glm::inverse(glm::translate(glm::mat4(1.f), t.position()) *
-                        glm::mat4_cast(t.rotation()));
+    return glm::inverse(glm::translate(glm::mat4(1.f), viewPosition()) *
+                        glm::mat4_cast(viewRotation()));
 }
 
 glm::mat4 Camera::projectionMatrix(float aspect) const {

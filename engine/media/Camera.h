@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/content/Schema.h"
@@ -26,6 +27,21 @@ class Camera : public Component {
     /// Layers drawn, one bit per layer (all by default).
     int cullingMask = -1;
 
+    /// A pose the view is drawn from instead of the object's own.
+    struct ViewPose {
+        Vec3 position{0.f};
+        Quat rotation{1.f, 0.f, 0.f, 0.f};
+    };
+    /// Set by a component that frames the shot under rules of its own (a kill camera) while
+    /// the object keeps the pose the game gives it; unset, the view is the object's world pose.
+    /// Not authored and not copied.
+    std::optional<ViewPose> viewPose;
+
+    /// Where the view is drawn from: `viewPose` when set, else the object's world position.
+    Vec3 viewPosition() const;
+    /// Which way the view looks: `viewPose` when set, else the object's world rotation.
+    Quat viewRotation() const;
+
     /// The first enabled camera on an active object tagged "MainCamera"; null if none.
     static Camera* main();
     /// Every enabled camera on an active object, by depth (equal depths in enabling order).
@@ -41,7 +57,7 @@ class Camera : public Component {
     Vec3 worldToScreenPoint(Vec3 world, Vec2 screen) const;
     Vec3 worldToScreenPoint(Vec3 world) const { return worldToScreenPoint(world, screenSize()); }
 
-    /// World to view space (view space looks along +Z; scale is ignored).
+    /// World to view space from the view's pose (view space looks along +Z; scale is ignored).
     glm::mat4 worldToCameraMatrix() const;
     /// View to clip space for a view `aspect` wide per unit of height (clip z from -1 to 1).
     glm::mat4 projectionMatrix(float aspect) const;

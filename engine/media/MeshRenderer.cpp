@@ -30,6 +30,17 @@ Bounds MeshRenderer::worldBounds() const {
     return {Vec3(m * Vec4(local.center, 1.f)), extents};
 }
 
+bool MeshRenderer::holds(Vec3 world, float margin) const {
+    if (mesh == MeshKind::Plane || mesh == MeshKind::Quad) return false;
+    const glm::mat4 m = transform().localToWorld();
+    const glm::mat3 linear(m);
+    const Vec3 scale(glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2]));
+    if (!(scale.x > 1e-9f && scale.y > 1e-9f && scale.z > 1e-9f)) return false;
+    const Vec3 local = Vec3(glm::inverse(m) * Vec4(world, 1.f));
+    const Bounds b = localBounds(mesh);
+    return glm::all(glm::lessThanEqual(glm::abs(local - b.center), b.extents + margin / scale));
+}
+
 void MeshRenderer::describe(Schema<MeshRenderer>& s) {
     s.field("mesh", &MeshRenderer::mesh)
         .names({"box", "sphere", "capsule", "cylinder", "plane", "quad"});

@@ -30,6 +30,9 @@ class MeshRenderer : public Component {
     static Bounds localBounds(MeshKind mesh);
     /// The axis-aligned world box around the mesh at the object's current pose and scale.
     Bounds worldBounds() const;
+    /// Whether `world` lies within the mesh's own box, grown by `margin` world units on every
+    /// side, at the object's current pose; always false for the open shapes (plane, quad).
+    bool holds(Vec3 world, float margin = 0.f) const;
 
     static void describe(Schema<MeshRenderer>& s);
 };

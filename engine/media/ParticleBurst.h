@@ -5,6 +5,13 @@
 
 namespace engine {
 
+/// How one particle of a burst is drawn.
+enum class ParticleShape {
+    Dot,     ///< a round spot, soft at its rim (droplets, fire, smoke)
+    Square,  ///< a hard-edged chip (debris)
+    Spark,   ///< a thin streak along its flight
+};
+
 /// A short burst of particles (a muzzle flash, blood, debris): `count` particles leave the
 /// object at `speed` when it plays and live `lifetime` seconds of game time.
 class ParticleBurst : public Component {
@@ -14,6 +21,20 @@ class ParticleBurst : public Component {
     float speed = 5.f;
     float size = 0.1f;
     Color color{1.f, 1.f, 1.f, 1.f};
+    /// The colour the particles turn to by the end of their life; unset (all below 0), `color`.
+    Color endColor{-1.f, -1.f, -1.f, -1.f};
+    /// A particle's size at the end of its life, as a share of `size` (smoke grows: above 1).
+    float sizeAtEnd = 0.5f;
+    /// How much the particles' sizes and speeds differ from one another, 0..1.
+    float jitter = 0.4f;
+    /// Units a second squared the particles fall by (below 0 they rise, like smoke).
+    float gravity = 0.f;
+    /// Half the angle, in degrees, of the cone around the object's +Z the particles leave in
+    /// (180: every way).
+    float spread = 180.f;
+    ParticleShape shape = ParticleShape::Dot;
+    /// Gives light rather than covering what is behind (fire, sparks).
+    bool glow = false;
     /// Plays each time the component becomes enabled and active.
     bool playOnEnable = true;
 

@@ -36,20 +36,6 @@ std::string NavMeshAgent::problem() const {
                          mustBePositive("radius", radius_), mustBePositive("height", height_)});
 }
 
-void NavMeshAgent::setSpeed(float v) {
-    speed_ = v;
-    paramsChanged();
-}
-
-void NavMeshAgent::setAngularSpeed(float v) {
-    angularSpeed_ = v;
-}
-
-void NavMeshAgent::setAcceleration(float v) {
-    acceleration_ = v;
-    paramsChanged();
-}
-
 void NavMeshAgent::setStoppingDistance(float v) {
     stoppingDistance_ = v;
 }
@@ -115,14 +101,6 @@ void NavMeshAgent::setStopped(bool stopped) {
         mesh_->stopAgent(*this);
     else if (hasDestination_ && !arrived_)
         mesh_->requestTarget(*this);
-}
-
-void NavMeshAgent::resetPath() {
-    hasDestination_ = false;
-    requestWaiting_ = false;
-    arrived_ = false;
-    remaining_ = std::numeric_limits<float>::infinity();
-    if (mesh_ && crowdIndex_ >= 0) mesh_->stopAgent(*this);
 }
 
 }  // namespace engine

@@ -24,13 +24,10 @@ class NavMeshAgent final : public Component {
 
     /// Top speed in units per second.
     float speed() const { return speed_; }
-    void setSpeed(float v);
     /// Turning rate towards the walking direction, in degrees per second.
     float angularSpeed() const { return angularSpeed_; }
-    void setAngularSpeed(float v);
     /// Largest change of velocity per second.
     float acceleration() const { return acceleration_; }
-    void setAcceleration(float v);
     /// The agent stops once its path to the destination is this short.
     float stoppingDistance() const { return stoppingDistance_; }
     void setStoppingDistance(float v);
@@ -42,7 +39,6 @@ class NavMeshAgent final : public Component {
     void setHeight(float v);
     /// Whether the agent turns its object to face where it walks.
     bool updateRotation() const { return updateRotation_; }
-    void setUpdateRotation(bool on) { updateRotation_ = on; }
 
     /// Asks for a path to the mesh point nearest `target`. True when the request is taken: now,
     /// or kept until the agent is on a mesh; false when the mesh has no point near `target`.
@@ -56,10 +52,7 @@ class NavMeshAgent final : public Component {
     /// True while the agent has a destination and a path towards it.
     bool hasPath() const;
     /// A stopped agent keeps its destination but does not move.
-    bool isStopped() const { return stopped_; }
     void setStopped(bool stopped);
-    /// Forgets the destination; the agent stops.
-    void resetPath();
     /// Current velocity in world units per second.
     Vec3 velocity() const { return velocity_; }
     /// True while the agent stands on a navigation mesh.

@@ -33,14 +33,6 @@ void CharacterMover::setHeight(float height) {
     changed();
 }
 
-void CharacterMover::setSlopeLimit(float degrees) {
-    slopeLimit_ = degrees;
-}
-
-void CharacterMover::setSkinWidth(float width) {
-    skinWidth_ = width;
-}
-
 std::uint8_t CharacterMover::move(Vec3 displacement) {
     detail::Simulation* sim = simulation();
     return sim ? sim->moveCharacter(*this, displacement) : std::uint8_t(kCollidedNone);

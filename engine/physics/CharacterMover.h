@@ -29,10 +29,8 @@ class CharacterMover final : public Collider {
     void setHeight(float height);
     /// Steepest slope, in degrees, that counts as ground.
     float slopeLimit() const { return slopeLimit_; }
-    void setSlopeLimit(float degrees);
     /// Gap kept between the capsule and what it touches.
     float skinWidth() const { return skinWidth_; }
-    void setSkinWidth(float width);
 
     /// Moves by `displacement` (world units, no gravity added): sweeps the capsule, stops short
     /// of static and kinematic solids, slides along them and returns which sides touched.

@@ -176,11 +176,6 @@ void Simulation::buildJoints() {
     }
 }
 
-std::size_t Simulation::jointsInWorld() const {
-    return std::size_t(std::count_if(joints_.begin(), joints_.end(),
-                                     [](auto& j) { return j->constraint != nullptr; }));
-}
-
 }  // namespace detail
 
 }  // namespace engine

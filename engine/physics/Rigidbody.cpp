@@ -67,11 +67,6 @@ void Rigidbody::setDrag(float drag) {
     changed();
 }
 
-void Rigidbody::setAngularDrag(float drag) {
-    angularDrag_ = drag;
-    changed();
-}
-
 void Rigidbody::setUseGravity(bool on) {
     if (useGravity_ == on) return;
     useGravity_ = on;
@@ -99,11 +94,6 @@ void Rigidbody::setVelocity(Vec3 v) {
         entry_->body->activate(true);
         entry_->body->setLinearVelocity(detail::toBt(v));
     }
-}
-
-Vec3 Rigidbody::angularVelocity() const {
-    if (entry_ && entry_->inWorld) return detail::toVec(entry_->body->getAngularVelocity());
-    return angularVelocity_;
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
@@ -177,10 +167,6 @@ void Rigidbody::sleep() {
     entry_->body->setLinearVelocity(btVector3(0.f, 0.f, 0.f));
     entry_->body->setAngularVelocity(btVector3(0.f, 0.f, 0.f));
     entry_->body->forceActivationState(ISLAND_SLEEPING);
-}
-
-void Rigidbody::wakeUp() {
-    if (entry_ && entry_->inWorld) entry_->body->activate(true);
 }
 
 }  // namespace engine

@@ -40,7 +40,6 @@ class Rigidbody final : public Component {
     void setDrag(float drag);
     /// Angular drag per second, applied like drag.
     float angularDrag() const { return angularDrag_; }
-    void setAngularDrag(float drag);
     /// Whether the world's gravity pulls the body; may change at any time.
     bool useGravity() const { return useGravity_; }
     void setUseGravity(bool on);
@@ -52,8 +51,6 @@ class Rigidbody final : public Component {
     Vec3 velocity() const;
     /// Sets the linear velocity and wakes the body.
     void setVelocity(Vec3 v);
-    /// Angular velocity in radians per second about a world axis.
-    Vec3 angularVelocity() const;
     /// Sets the angular velocity and wakes the body.
     void setAngularVelocity(Vec3 w);
 
@@ -74,10 +71,8 @@ class Rigidbody final : public Component {
 
     /// True while the simulation has put the body to sleep.
     bool isSleeping() const;
-    /// Wakes a sleeping body.
-    void wakeUp();
-    /// Stops the body and puts it to sleep now; it wakes when something moving touches it, when
-    /// it is moved or pushed, or by `wakeUp`. Kinematic bodies are left as they are.
+    /// Stops the body and puts it to sleep now; it wakes when something moving touches it, or
+    /// when it is moved or pushed. Kinematic bodies are left as they are.
     void sleep();
     /// What is wrong with the authored values ("" when nothing is); such a body and its
     /// colliders stay out of the simulation.

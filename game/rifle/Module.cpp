@@ -8,6 +8,8 @@
 #include "game/rifle/FirstShotLesson.h"
 #include "game/rifle/Gun.h"
 #include "game/rifle/detail/Bullet.h"
+#include "game/rifle/detail/KillCamera.h"
+#include "game/rifle/detail/UnlockedLook.h"
 
 namespace {
 // Degrees of yaw a drag across the whole screen width turns: twice the ±17° cone.
@@ -20,6 +22,8 @@ void registerRifleComponents(engine::Registry& r) {
     engine::registerComponent<Bullet>(r, "Bullet");
     engine::registerComponent<FireButton>(r, "FireButton");
     engine::registerComponent<FirstShotLesson>(r, "FirstShotLesson");
+    engine::registerComponent<KillCamera>(r, "KillCamera");
+    engine::registerComponent<UnlockedLook>(r, "UnlockedLook");
 }
 
 void configureAimingInput(engine::Runtime& runtime) {

@@ -10,11 +10,13 @@
 #include "engine/physics/CharacterMover.h"
 #include "game/targets/AIBehaviourType.h"
 #include "game/targets/AIControllerType.h"
+#include "game/targets/BulletReaction.h"
 
 /// A character that patrols way points or wanders, rests between legs, chases a target that
 /// comes near and attacks it, moved by a character mover or by a navigation agent.
 class AIWithCharacterController : public engine::Component {
   public:
+    static constexpr BulletReaction bulletReaction = BulletReaction::Ignores;
     // 决定ai在场景中的行为类型: 路径巡逻/随意漫游
     ::AIBehaviourType AIBehaviourType = ::AIBehaviourType::PATROL;
     // 决定ai挂载的操控组件类型: 角色控制器/导航组件

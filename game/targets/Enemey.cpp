@@ -31,5 +31,6 @@ void Enemey::kill() {
 void Enemey::onTriggerEnter(engine::Collider& other) {
     if (isLethalToBodies(other))
         bodyHit(
-            other, [this] { kill(); }, skulleffect, bloodeffect, Ragdoll, gameObject());
+            other, bulletReaction, [this] { kill(); }, skulleffect, bloodeffect, Ragdoll,
+            gameObject());
 }

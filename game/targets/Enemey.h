@@ -6,10 +6,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/Animator.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/targets/BulletReaction.h"
 
 /// An enemy that walks its route and dies when a bullet or a lethal prop touches it.
 class Enemey : public engine::Component {
   public:
+    static constexpr BulletReaction bulletReaction = BulletReaction::Stops;
     static inline bool isDestroyed = false;
 
     std::vector<engine::Ref<engine::GameObject>> target;

@@ -31,7 +31,7 @@ void ExplosiveBarrel::onTriggerEnter(engine::Collider& other) {
     if (other.compareTag("Bullet")) {
         engine::log().info("sss");
         Explosion();
-        stopBody(other);
+        answerBullet(other, bulletReaction);
         engine::runtime().destroy(other.gameObject(), 3.0);
         spawnAtHit(boom, other);
         startRoutine(explosationdestroy());

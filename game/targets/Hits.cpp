@@ -18,8 +18,9 @@ engine::GameObject* spawnAtHit(const engine::Ref<engine::GameObject>& effect,
     return spawnAt(effect, at.position(), at.rotation());
 }
 
-void stopBody(const engine::Collider& entering) {
-    if (auto* body = entering.gameObject().getComponent<engine::Rigidbody>())
+void answerBullet(const engine::Collider& bullet, BulletReaction declared) {
+    if (declared != BulletReaction::Stops) return;
+    if (auto* body = bullet.gameObject().getComponent<engine::Rigidbody>())
         body->setVelocity({0.f, 0.f, 0.f});
 }
 
@@ -66,15 +67,15 @@ bool isLethalToBodies(const engine::Collider& entering) {
            entering.compareTag("redrod");
 }
 
-void bodyHit(const engine::Collider& entering, const std::function<void()>& kill,
-             const engine::Ref<engine::GameObject>& skull,
+void bodyHit(const engine::Collider& entering, BulletReaction reaction,
+             const std::function<void()>& kill, const engine::Ref<engine::GameObject>& skull,
              const engine::Ref<engine::GameObject>& blood,
              const engine::Ref<engine::GameObject>& ragdoll, const engine::GameObject& figure) {
     const engine::Vec3 push = pushOf(entering, figure);
     kill();
     spawnRagdoll(ragdoll, figure, push);
     if (entering.compareTag("Bullet")) {
-        stopBody(entering);
+        answerBullet(entering, reaction);
         engine::runtime().destroy(entering.gameObject(), 0.5);
     }
     spawnAtHit(skull, entering);

@@ -2,6 +2,7 @@
 
 #include "engine/content/Schema.h"
 #include "game/targets/AIWithCharacterController.h"
+#include "game/targets/BulletReaction.h"
 #include "game/targets/Enemey.h"
 #include "game/targets/ExplosiveBarrel.h"
 #include "game/targets/barelmove.h"
@@ -14,19 +15,30 @@
 #include "game/targets/ropedestroy.h"
 #include "game/targets/woodenbox.h"
 
+namespace {
+
+/// Registers target type `T` under `name` with the bullet reaction it declares.
+template <class T>
+void registerTarget(engine::Registry& r, const char* name) {
+    engine::registerComponent<T>(r, name);
+    declareBulletReaction<T>();
+}
+
+}  // namespace
+
 void registerTargetComponents(engine::Registry& r) {
-    engine::registerComponent<Enemey>(r, "Enemey");
-    engine::registerComponent<idleenemey>(r, "idleenemey");
-    engine::registerComponent<headshot>(r, "headshot");
-    engine::registerComponent<innocent>(r, "innocent");
-    engine::registerComponent<innocentrun>(r, "innocentrun");
-    engine::registerComponent<ExplosiveBarrel>(r, "ExplosiveBarrel");
-    engine::registerComponent<woodenbox>(r, "woodenbox");
-    engine::registerComponent<platformcollider>(r, "platformcollider");
-    engine::registerComponent<ropedestroy>(r, "ropedestroy");
-    engine::registerComponent<barelmove>(r, "barelmove");
-    engine::registerComponent<carmovement>(r, "carmovement");
-    engine::registerComponent<AIWithCharacterController>(r, "AIWithCharacterController");
+    registerTarget<Enemey>(r, "Enemey");
+    registerTarget<idleenemey>(r, "idleenemey");
+    registerTarget<headshot>(r, "headshot");
+    registerTarget<innocent>(r, "innocent");
+    registerTarget<innocentrun>(r, "innocentrun");
+    registerTarget<ExplosiveBarrel>(r, "ExplosiveBarrel");
+    registerTarget<woodenbox>(r, "woodenbox");
+    registerTarget<platformcollider>(r, "platformcollider");
+    registerTarget<ropedestroy>(r, "ropedestroy");
+    registerTarget<barelmove>(r, "barelmove");
+    registerTarget<carmovement>(r, "carmovement");
+    registerTarget<AIWithCharacterController>(r, "AIWithCharacterController");
 }
 
 void resetTargetState() {

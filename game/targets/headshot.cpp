@@ -19,7 +19,7 @@ void headshot::onTriggerEnter(engine::Collider& other) {
     spawnAtHit(headshoteffect, other);
     spawnAtHit(bloodeffect, other);
     engine::log().info("dead");
-    stopBody(other);
+    answerBullet(other, bulletReaction);
     enemeymoniter::enemiesLeft -= 1;
     engine::GameObject& body = *enemey;
     body.setActive(false);

@@ -19,5 +19,6 @@ void idleenemey::onTriggerEnter(engine::Collider& other) {
     if (!isLethalToBodies(other)) return;
     if (other.compareTag("Bullet")) engine::log().error("碰撞到子弹");
     bodyHit(
-        other, [this] { idlekill(); }, skulleffect, bloodeffect, idleragdoll, gameObject());
+        other, bulletReaction, [this] { idlekill(); }, skulleffect, bloodeffect, idleragdoll,
+        gameObject());
 }

@@ -25,7 +25,7 @@ void innocent::onTriggerEnter(engine::Collider& other) {
     push_ = pushOf(other, gameObject());
     kill();
     isinnokill = true;
-    stopBody(other);
+    answerBullet(other, bulletReaction);
     engine::runtime().destroy(other.gameObject(), 0.5);
     spawnAtHit(innokill, other);
     bleed(bloodeffect, other);

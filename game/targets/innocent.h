@@ -3,10 +3,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/flow/InnocentLoss.h"
+#include "game/targets/BulletReaction.h"
 
 /// A bystander who must not be shot: a hit loses the level through `isinnokill`.
 class innocent : public engine::Component {
   public:
+    static constexpr BulletReaction bulletReaction = BulletReaction::Stops;
     /// The level flow's flag, under the name the targets use for it.
     static inline bool& isinnokill = InnocentLoss::raised;
 

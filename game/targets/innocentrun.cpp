@@ -39,7 +39,7 @@ void innocentrun::onTriggerEnter(engine::Collider& other) {
     push_ = pushOf(other, gameObject());
     kill();
     innocent::isinnokill = true;
-    stopBody(other);
+    answerBullet(other, bulletReaction);
     spawnAtHit(innokill, other);
     bleed(bloodeffect, other);
 }

@@ -5,10 +5,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/Animator.h"
+#include "game/targets/BulletReaction.h"
 
 /// A bystander who runs a route; shooting one loses the level like any innocent.
 class innocentrun : public engine::Component {
   public:
+    static constexpr BulletReaction bulletReaction = BulletReaction::Stops;
     static inline bool isDestroyed = false;
 
     std::vector<engine::Ref<engine::GameObject>> target;

@@ -1,6 +1,7 @@
 #include "game/targets/ropedestroy.h"
 
 #include "engine/physics/Collider.h"
+#include "game/targets/detail/Hits.h"
 
 void ropedestroy::describe(engine::Schema<ropedestroy>& s) {
     s.field("ball", &ropedestroy::ball).required();
@@ -14,6 +15,7 @@ void ropedestroy::start() {
 
 void ropedestroy::onTriggerEnter(engine::Collider& other) {
     if (!other.compareTag("Bullet")) return;
+    answerBullet(other, bulletReaction);
     rope->setActive(false);
     ball->setUseGravity(true);
 }

@@ -3,10 +3,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/targets/BulletReaction.h"
 
 /// A rope that holds a ball up until it is shot.
 class ropedestroy : public engine::Component {
   public:
+    static constexpr BulletReaction bulletReaction = BulletReaction::Reacts;
     engine::Ref<engine::Rigidbody> ball;
     engine::Ref<engine::GameObject> rope;
 

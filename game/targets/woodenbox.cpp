@@ -10,7 +10,10 @@ void woodenbox::describe(engine::Schema<woodenbox>& s) {
 }
 
 void woodenbox::onTriggerEnter(engine::Collider& other) {
-    if (other.compareTag("Bullet")) destruct();
+    if (other.compareTag("Bullet")) {
+        answerBullet(other, bulletReaction);
+        destruct();
+    }
     if (other.compareTag("deadlyroll")) destruct();
 }
 

@@ -2,10 +2,12 @@
 #include "engine/content/Schema.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/targets/BulletReaction.h"
 
 /// A box that breaks when shot, rolled into or caught in an explosion.
 class woodenbox : public engine::Component {
   public:
+    static constexpr BulletReaction bulletReaction = BulletReaction::Reacts;
     engine::Ref<engine::GameObject> originalbox;
     engine::Ref<engine::GameObject> brokenbox;
 

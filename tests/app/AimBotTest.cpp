@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
+#include "app/aim/detail/ShotPlanner.h"
 #include "tests/support/Command.h"
 
 namespace {
@@ -86,6 +88,37 @@ TEST_F(AimBotTest, ABadSeedRangeIsOneLineAndExitTwo) {
         const Result r = run(std::string("bot --aim --seeds ") + range);
         EXPECT_EQ(r.code, 2) << range;
         EXPECT_NE(r.out.find("--seeds"), std::string::npos) << r.out;
+    }
+}
+
+TEST(SeedRange, ASingleSeedIsARangeOfOne) {
+    const struct {
+        std::vector<std::string> args;
+        unsigned long long first, last;
+    } cases[] = {{{"bot", "--seeds", "3-3"}, 3, 3}, {{"bot", "--seeds", "0-7"}, 0, 7}};
+    for (const auto& c : cases) {
+        const app::Options o = app::parseCommandLine(c.args, LONGSHOT_SOURCE_DIR "/content");
+        ASSERT_TRUE(o.seeds) << c.args[2];
+        EXPECT_EQ(o.seeds->first, c.first);
+        EXPECT_EQ(o.seeds->second, c.last);
+    }
+}
+
+TEST(LeadPoint, TheBulletMeetsAMoverWhereItWillBe) {
+    const aim::detail::Muzzle muzzle{{0.f, 1.f, 0.f}, 100.f};
+    const struct {
+        engine::Vec3 centre, velocity;
+    } cases[] = {{{0.f, 1.f, 50.f}, {4.f, 0.f, 0.f}},
+                 {{10.f, 1.f, 60.f}, {-3.f, 0.f, 2.f}},
+                 {{-5.f, 2.f, 30.f}, {0.f, 0.f, -6.f}},
+                 {{0.f, 1.f, 40.f}, {0.f, 0.f, 0.f}}};
+    for (const auto& c : cases) {
+        const engine::Vec3 aim = aim::detail::leadPoint(c.centre, c.velocity, muzzle);
+        const float flight = glm::distance(aim, muzzle.position) / muzzle.speed;
+        // Where the mover is when the bullet arrives: the point aimed at, to a few centimetres.
+        EXPECT_LT(glm::distance(aim, c.centre + c.velocity * flight), 0.02f)
+            << aim.x << " " << aim.y << " " << aim.z;
+        EXPECT_GE(glm::dot(aim - c.centre, c.velocity), 0.f) << "ahead of the mover, not behind";
     }
 }
 

@@ -203,3 +203,28 @@ TEST(WorldGeometry, TrailsTaperFromTheHeadToTheOldestPoint) {
 }
 
 }  // namespace
+
+TEST(WorldGeometry, BurstParticlesKeepToTheirConeFallByGravityAndChangeColour) {
+    ParticleBurst burst;
+    burst.count = 40;
+    burst.lifetime = 1.f;
+    burst.speed = 4.f;
+    burst.spread = 20.f;
+    burst.color = Color(1, 0, 0, 1);
+    burst.endColor = Color(0, 0, 1, 1);
+    const Vec3 origin(0.f);
+    // Turned so that the cone's +Z points along world +X.
+    const Quat turn = glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0));
+    const auto still = burstParticles(burst, origin, 0.5, 3, turn);
+    burst.gravity = 10.f;
+    const auto falling = burstParticles(burst, origin, 0.5, 3, turn);
+    ASSERT_EQ(still.size(), 40u);
+    for (std::size_t i = 0; i < still.size(); ++i) {
+        const Vec3 dir = glm::normalize(still[i].position - origin);
+        EXPECT_GT(dir.x, std::cos(glm::radians(20.f)) - 1e-4f) << "within the cone around +X";
+        EXPECT_NEAR(falling[i].position.y, still[i].position.y - 0.5f * 10.f * 0.25f, 1e-4f);
+        EXPECT_LT(falling[i].heading.y, still[i].heading.y) << "heading down as it falls";
+        EXPECT_NEAR(still[i].color.x, 0.5f, 1e-5f);
+        EXPECT_NEAR(still[i].color.z, 0.5f, 1e-5f) << "half way from the colour to the end one";
+    }
+}

@@ -379,6 +379,7 @@ TEST(NativeCard, LiesAlongTheBottomEdgeOverNoButtonAndTakesOnlyItsClosePresses) 
         {"a bottom row everywhere but the left",
          {{520, 50}, {660, 50}, {800, 50}, {940, 50}, {1080, 50}, {1220, 50}}},
         {"a row just above the bottom edge", {{300, 130}, {640, 130}, {980, 130}}},
+        {"only narrow gaps, as in the menu", {{60, 50}, {420, 50}, {860, 50}, {1220, 50}}},
     };
     for (const Layout& l : layouts) {
         std::vector<GameObject*> made;
@@ -386,7 +387,7 @@ TEST(NativeCard, LiesAlongTheBottomEdgeOverNoButtonAndTakesOnlyItsClosePresses) 
         const auto card = d.nativeCard(kScreen);
         ASSERT_TRUE(card) << l.name;
         EXPECT_EQ(card->min.y, 0.f) << l.name;
-        EXPECT_GE(card->size().x, kScreen.x * 0.28f) << l.name;
+        EXPECT_GE(card->size().x, kScreen.x * 0.15f) << l.name;
         for (Vec2 c : l.buttons)
             EXPECT_FALSE(overlaps(*card, Rect{c - Vec2(50.f), c + Vec2(50.f)})) << l.name;
         // A press on the card itself is the game's; its close control is the card's.
@@ -424,6 +425,8 @@ TEST(NativeCard, FindsRoomOverNoButtonOnEveryScreenOfTheGame) {
     for (const char* panel : {"Canvas/Win", "Canvas/GameOver", "Canvas/PausePanel/Overlay"})
         for (Vec2 size : {kScreen, Vec2(960.f, 540.f), Vec2(720.f, 1280.f)})
             screens.push_back({2, panel, size});
+    for (const char* panel : {"Canvas/LevelMap", "Canvas/Settings"})
+        for (Vec2 size : {kScreen, Vec2(720.f, 1280.f)}) screens.push_back({1, panel, size});
     for (Vec2 size : {Vec2(960.f, 540.f), Vec2(720.f, 1280.f)})
         screens.push_back({1, nullptr, size});
     for (const Screen& sc : screens) {

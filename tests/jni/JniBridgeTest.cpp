@@ -408,4 +408,27 @@ TEST(Utf16, TextSurvivesTheTripThroughJavaStrings) {
     EXPECT_EQ(jni::utf16ToUtf8(std::u16string(u"x\xD800y")), "x\uFFFDy");
 }
 
+TEST(Utf16, EveryLengthOfUtf8MeetsJavaStringsAtItsEnds) {
+    // The first and last code point of each UTF-8 length, and of each UTF-16 form.
+    const struct {
+        std::u16string units;
+        std::string bytes;
+    } cases[] = {
+        {u"\u007F", "\x7F"},
+        {u"\u0080", "\xC2\x80"},
+        {u"\u07FF", "\xDF\xBF"},
+        {u"\u0800", "\xE0\xA0\x80"},
+        {u"\uD7FF", "\xED\x9F\xBF"},
+        {u"\uE000", "\xEE\x80\x80"},
+        {u"\uFFFF", "\xEF\xBF\xBF"},
+        {u"\xD800\xDC00", "\xF0\x90\x80\x80"},
+        {u"\xDBFF\xDFFF", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(jni::utf16ToUtf8(c.units), c.bytes);
+        EXPECT_EQ(jni::utf8ToUtf16(c.bytes), c.units);
+    }
+}
+
 }  // namespace

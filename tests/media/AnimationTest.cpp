@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/media/AnimationClip.h"
+#include "engine/media/AnimationPlayer.h"
+#include "tests/support/World.h"
 
 using namespace engine;
 
@@ -59,6 +61,43 @@ TEST(AnimationClipFile, SamplesBetweenKeysAreSlerp) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(got[i], want[i]) << "at " << at << ", component " << i;
     }
+}
+
+// A figure standing, then walking: its arm goes from the idle clip's pose to the walk clip's
+// over the blend time, nearer the pose it leaves at the start and the one it takes at the end.
+TEST(AnimationBlend, ACrossFadeGoesFromTheOldPoseToTheNew) {
+    test::World w;
+    GameObject& figure = w.create("Figure");
+    GameObject& arm = w.create("Arm", &figure);
+    std::string error;
+    const auto pose = [&](float pitch) {
+        auto clip = readAnimationClip(
+            nlohmann::json::parse(R"({"length": 1, "tracks": [{"part": "Arm", "times": [0],
+                "rotations": [[)" +
+                                  std::to_string(pitch) + R"(, 0, 0]]}]})"),
+            error);
+        EXPECT_NE(clip, nullptr) << error;
+        return clip;
+    };
+    auto& player = figure.addComponent<AnimationPlayer>();
+    player.idle = pose(0.f);
+    player.walk = pose(90.f);
+    player.blendTime = 0.2f;
+    w.step(60);  // standing: all idle
+    const Quat idle = euler({0.f, 0.f, 0.f});
+    const Quat walking = euler({90.f, 0.f, 0.f});
+    EXPECT_LT(angleBetween(arm.transform().localRotation(), idle), 0.5f);
+    std::vector<float> fromIdle;  // degrees at each frame of the blend
+    for (int frame = 0; frame < 30; ++frame) {
+        figure.transform().setPosition(figure.transform().position() + Vec3(0.f, 0.f, 0.02f));
+        w.step();
+        fromIdle.push_back(angleBetween(arm.transform().localRotation(), idle));
+    }
+    ASSERT_EQ(player.playing(), player.walk->name);
+    EXPECT_LT(fromIdle[1], 20.f) << "two frames into a 0.2 s fade, the old pose still leads";
+    for (std::size_t i = 1; i < fromIdle.size(); ++i)
+        EXPECT_GE(fromIdle[i] + 1e-3f, fromIdle[i - 1]) << "the fade goes one way, frame " << i;
+    EXPECT_LT(angleBetween(arm.transform().localRotation(), walking), 0.5f) << "the new pose";
 }
 
 }  // namespace

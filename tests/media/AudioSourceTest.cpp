@@ -207,3 +207,20 @@ TEST_F(AudioSourceTest, EveryPlayWritesOneAudioTraceLine) {
 }
 
 }  // namespace
+
+TEST_F(AudioSourceTest, ACopyOfAShownSourcePlaysNotAgainButACopyOfAHiddenOneDoes) {
+    // An effect hidden at creation, then shown and copied in the same step, as an explosion is.
+    GameObject& effect = w.create("Effect");
+    effect.setActive(false);
+    AudioSource& bang = w.add<AudioSource>(effect);
+    bang.clip = reload;
+    GameObject& template_ = w.create("Template");
+    template_.setActive(false);
+    w.add<AudioSource>(template_).clip = shoot;
+
+    effect.setActive(true);
+    w.rt().instantiate(effect);
+    EXPECT_EQ(kinds(), "play:reload") << "one play for the shown effect and its copy";
+    w.rt().instantiate(template_).setActive(true);
+    EXPECT_EQ(kinds(), "play:reload play:shoot") << "a copy of a source never woken plays";
+}

@@ -162,3 +162,33 @@ TEST(MeshRendererTest, WorldBoundsFollowPoseScaleAndParent) {
 }
 
 }  // namespace
+
+TEST(MeshRendererTest, HoldsAPointWithinItsTurnedScaledBoxGrownByTheMargin) {
+    test::World w;
+    GameObject& o = w.create("Body");
+    o.transform().setPosition({10, 0, 0});
+    o.transform().setEulerAngles({0, 90, 0});  // local +X now points along world -Z
+    o.transform().setLocalScale({4, 1, 0.5f});
+    auto& m = w.add<MeshRenderer>(o);
+    struct Case {
+        const char* what;
+        MeshKind mesh;
+        Vec3 point;
+        float margin;
+        bool held;
+    };
+    const Case cases[] = {
+        {"the middle", MeshKind::Box, {10, 0, 0}, 0.f, true},
+        {"along the long side, turned", MeshKind::Box, {10, 0, -1.9f}, 0.f, true},
+        {"beyond the long side", MeshKind::Box, {10, 0, -2.1f}, 0.f, false},
+        {"beyond it, within the margin", MeshKind::Box, {10, 0, -2.1f}, 0.2f, true},
+        {"the thin side is thin in world units", MeshKind::Box, {10.3f, 0, 0}, 0.f, false},
+        {"a capsule is two high", MeshKind::Capsule, {10, 0.9f, 0}, 0.f, true},
+        {"a plane has no inside", MeshKind::Plane, {10, 0, 0}, 0.5f, false},
+        {"nor has a quad", MeshKind::Quad, {10, 0, 0}, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        m.mesh = c.mesh;
+        EXPECT_EQ(m.holds(c.point, c.margin), c.held) << c.what;
+    }
+}

@@ -323,3 +323,47 @@ TEST(ChestOnce, TheOnceOnlyKeyKeepsTheChestAwayAfterARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The chest on the device, shown by the level start, tapped until its bar passes a quarter.
+struct ChestOnDevice : ChestTest {
+    void SetUp() override {
+        engine::app().setPlatform(engine::RuntimePlatform::Android);
+        ChestTest::SetUp();
+    }
+    void TearDown() override { engine::app().setPlatform(engine::RuntimePlatform::LinuxPlayer); }
+    void tapPastAQuarter() {
+        for (int taps = 0; bar() < 0.25f && taps < 20; ++taps) tapChest();
+        w.advance(0.05);
+    }
+};
+
+TEST_F(ChestOnDevice, WithTheFacadesAdTagOffThePanelAsksForNoVideo) {
+    AdEmpty::Instance.get()->AdTag = false;
+    waitForChest();
+    ASSERT_FALSE(panel().adTag) << "captured when the panel is shown";
+    tapPastAQuarter();
+    EXPECT_GE(bar(), 0.25f);
+    EXPECT_EQ(w.count("ADShowReward:宝箱激励"), 0);
+    EXPECT_FALSE(panel().rewardVideoPlayed);
+    EXPECT_LT(panel().fillAmountTarget, 1.f) << "no answer came: the bar is left to tapping";
+    EXPECT_FALSE(w.logged("未启用广告 EnableAD:True")) << "no video step runs without ads";
+}
+
+TEST_F(ChestOnDevice, AChestShownAgainInTheSameSceneOffersItsVideoAgain) {
+    waitForChest();
+    tapPastAQuarter();
+    ASSERT_EQ(w.count("ADShowReward:宝箱激励"), 1);
+    w.advance(1.0);
+    ASSERT_TRUE(panel().chestIsOpen);
+    panel().ClosePanel();
+    w.step(2);
+    w.at(kPanel).setActive(true);  // a second showing: the enabling step starts it afresh
+    EXPECT_FALSE(panel().rewardVideoPlayed);
+    EXPECT_FALSE(panel().chestIsOpen);
+    tapPastAQuarter();
+    EXPECT_EQ(w.count("ADShowReward:宝箱激励"), 2) << "the second showing asks for its own video";
+}
+
+}  // namespace

@@ -130,6 +130,47 @@ TEST_F(BodyTest, ARodHingedAtOneEndSwingsDownUnderItsOwnWeight) {
         << "the hinge held";
 }
 
+TEST_F(BodyTest, JointsRemovedInAnyOrderLetGoOfTheirsAlone) {
+    // Three rods, each hinged to a post of its own; the joints go in the order each row says.
+    const std::vector<std::vector<int>> orders = {{0, 2, 1}, {1, 0, 2}, {2, 1, 0}, {0, 1, 2}};
+    float x = 0.f;
+    for (const auto& order : orders) {
+        std::vector<GameObject*> rods;
+        std::vector<Joint*> joints;
+        for (int i = 0; i < 3; ++i, x += 3.f) {
+            GameObject& post = box("Post", {x, 3.f, 0.f}, {0.2f, 0.2f, 0.2f});
+            body(post, false, true);
+            // Hinged at its origin, on the post; its solid hangs below, clear of the post.
+            GameObject& rod = at("Rod", {x, 3.f, 0.f});
+            auto& shape = rod.addComponent<BoxCollider>();
+            shape.setSize({0.1f, 0.6f, 0.1f});
+            shape.setCenter({0.f, -1.2f, 0.f});
+            body(rod);
+            auto& hinge = rod.addComponent<Joint>();
+            hinge.kind = JointKind::Hinge;
+            hinge.connectedBody = post.getComponent<Rigidbody>();
+            hinge.axis = {0.f, 0.f, 1.f};
+            rods.push_back(&rod);
+            joints.push_back(&hinge);
+        }
+        w.step(5);
+        std::vector<bool> held(3, true);
+        for (int gone : order) {
+            w.rt().destroy(*joints[std::size_t(gone)]);
+            held[std::size_t(gone)] = false;
+            w.advance(0.4);
+            for (int i = 0; i < 3; ++i) {
+                const float y = rods[std::size_t(i)]->transform().position().y;
+                if (held[std::size_t(i)])
+                    EXPECT_NEAR(y, 3.f, 0.05f) << "rod " << i << " after joint " << gone;
+                else
+                    EXPECT_LT(y, 2.5f) << "rod " << i << " after joint " << gone;
+            }
+        }
+        for (GameObject* rod : rods) rod->setActive(false);
+    }
+}
+
 TEST_F(BodyTest, GravityCanBeSwitchedAtAnyTime) {
     GameObject& ball = sphere("Ball", {0, 10, 0}, 0.5f);
     Rigidbody& rb = body(ball, false);
@@ -233,6 +274,27 @@ TEST_F(BodyTest, BodiesThatHaveStoppedSleepSoonWithWhatTheyTouch) {
     EXPECT_TRUE(b.isSleeping());
     EXPECT_TRUE(c.isSleeping());
     EXPECT_NEAR(third.transform().position().y, 0.25f, 0.01f);
+}
+
+// A slab lying still on the floor with a ball rolling across it: one island, and not still.
+TEST_F(BodyTest, AnIslandSleepsOnlyWhenEveryBodyInItHasStopped) {
+    floor();
+    GameObject& slab = box("Slab", {0.f, 0.1f, 0.f}, {4.f, 0.2f, 4.f});
+    Rigidbody& a = body(slab);
+    a.setMass(50.f);
+    GameObject& ball = sphere("Ball", {-1.5f, 0.4f, 0.f}, 0.2f);
+    Rigidbody& b = body(ball);
+    w.step(10);  // both settle where they lie
+    b.setVelocity({0.6f, 0.f, 0.f});
+    b.setAngularVelocity({0.f, 0.f, -3.f});      // rolling, not sliding
+    for (int frame = 0; frame < 100; ++frame) {  // 2 s, four times the time to fall asleep
+        w.step();
+        if (glm::length(b.velocity()) > 0.2f) {
+            EXPECT_FALSE(a.isSleeping()) << "the slab slept under a rolling ball, frame " << frame;
+        }
+    }
+    EXPECT_GT(glm::length(b.velocity()), 0.2f) << "the ball must still roll";
+    EXPECT_LT(std::abs(ball.transform().position().x), 1.9f) << "on the slab";
 }
 
 // However fast it goes, a body does not pass through a wall as thick as itself.

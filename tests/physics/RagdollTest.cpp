@@ -184,4 +184,19 @@ TEST_F(RagdollTest, ABodyTwitchingInPlaceSleepsUntilSomethingMovesIt) {
     EXPECT_GT(lowest(r), -0.03f) << "every part lies on the ground";
 }
 
+TEST_F(RagdollTest, ABodyStillSinkingSlowlyIsNeverPutToSleep) {
+    // Drawn down as through deep mud: well under any speed a fall reaches, yet going somewhere.
+    for (const float speed : {1.2f, 0.5f, 0.25f}) {
+        SCOPED_TRACE(speed);
+        Ragdoll& r = spawn("prefabs/ragdoll_enemy", {0.f, 20.f, 0.f});
+        for (int frame = 0; frame < 100; ++frame) {  // 2 s: eight looks at the parts
+            for (Rigidbody* rb : r.parts()) rb->setVelocity({0.f, -speed, 0.f});
+            w.step();
+            ASSERT_FALSE(r.settled()) << "asleep at frame " << frame;
+        }
+        w.rt().destroy(r.gameObject());
+        w.step();
+    }
+}
+
 }  // namespace

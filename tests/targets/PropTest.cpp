@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/SphereCollider.h"
+#include "game/targets/BulletReaction.h"
 #include "game/targets/ExplosiveBarrel.h"
 #include "game/targets/woodenbox.h"
 #include "tests/targets/TargetWorld.h"
@@ -136,6 +137,39 @@ TEST_F(Props, TheShotRopeDropsItsBall) {
     w.advance(1.0);
     EXPECT_FALSE(rig.transform().find("Rope")->gameObject().activeSelf());
     EXPECT_LT(ball.transform().position().y, y0 - 1.f);
+}
+
+TEST_F(Props, ABulletMeetsEachTargetAsItsTypeDeclares) {
+    struct Case {
+        const char* prefab;
+        Vec3 position;
+        float aimHeight;
+        const char* reacting;  // the object whose components answer the bullet; "" the root
+        BulletReaction declared;
+    };
+    const Case cases[] = {
+        {"prefabs/enemy_standing", {0, 0, 20}, 1.0f, "", BulletReaction::Stops},
+        {"prefabs/enemy_walker", {0, 0, 20}, 1.0f, "", BulletReaction::Stops},
+        {"prefabs/innocent_standing", {0, 0, 20}, 1.0f, "", BulletReaction::Stops},
+        {"prefabs/barrel", {0, 0, 20}, 0.6f, "", BulletReaction::Stops},
+        {"prefabs/box", {0, 0, 20}, 0.5f, "", BulletReaction::Reacts},
+        {"prefabs/rope", {0, 3, 20}, 4.5f, "Rope", BulletReaction::Reacts},
+    };
+    for (const Case& c : cases) {
+        test::TargetWorld world;
+        engine::GameObject& root = world.place(c.prefab, c.position);
+        engine::GameObject& reacting =
+            *c.reacting ? root.transform().find(c.reacting)->gameObject() : root;
+        world.step();
+        EXPECT_EQ(bulletReactionOf(reacting), c.declared) << c.prefab;
+        const Vec3 from{c.position.x, c.aimHeight, 12.f};
+        auto& body = *world.fire(from, {c.position.x, c.aimHeight, c.position.z})
+                          .getComponent<engine::Rigidbody>();
+        world.advance(0.3);
+        // A stopped bullet may be thrown again by a blast, but not on at its own velocity.
+        const bool flewOn = glm::distance(body.velocity(), Vec3(0, 0, 60)) < 0.5f;
+        EXPECT_EQ(flewOn, c.declared != BulletReaction::Stops) << c.prefab;
+    }
 }
 
 }  // namespace

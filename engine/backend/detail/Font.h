@@ -37,8 +37,6 @@ class Font {
                                       std::string& error);
 
     const std::filesystem::path& file() const { return file_; }
-    /// The family name the face declares ("WenQuanYi Micro Hei").
-    std::string familyName() const;
     /// True when the face has its own glyph for `code` (not the missing-glyph box).
     bool hasGlyph(char32_t code) const;
     /// Ascent and line height at `pixelSize`.

@@ -25,8 +25,6 @@ class SceneRenderer {
     /// Draws every enabled camera of `runtime` into the bound framebuffer of `size` pixels,
     /// leaving out what `hidden` says is covered later (those pixels keep the clear colour).
     void draw(Runtime& runtime, glm::ivec2 size, const Occlusion& hidden = {});
-    /// The light and air of the last frame drawn, from the scene's environment.
-    const Atmosphere& atmosphere() const { return atmosphere_; }
 
   private:
     struct GpuMesh {
@@ -57,6 +55,7 @@ class SceneRenderer {
     Atmosphere atmosphere_;
     std::array<GpuMesh, 6> meshes_;
     gl::VertexArray empty_;  // the sky needs no vertex data but core profile needs a VAO
+    gl::Texture softDot_;    // round particles and streaks
 };
 
 }  // namespace engine

@@ -15,13 +15,22 @@ struct Particle {
     float size;
     /// 1 when the burst starts, fading to 0 at the end of its lifetime.
     float alpha;
+    /// The burst's colour at this age (alpha not yet faded).
+    Color color{1.f};
+    /// Which way it moves now (unit length; zero at rest).
+    Vec3 heading{0.f};
 };
 
-/// The particles of `burst` `age` seconds of game time after it began at `origin`. Each
-/// particle flies out in its own direction, fixed by `seed` and its index, slowing down as
-/// it ages. Empty when `age` is outside the lifetime.
+/// The particles of `burst` `age` seconds of game time after it began at `origin`, its +Z
+/// turned by `rotation`. Each particle flies out in its own direction within the burst's
+/// spread, fixed by `seed` and its index, slowing down as it ages and falling by its gravity.
+/// Empty when `age` is outside the lifetime.
 std::vector<Particle> burstParticles(const ParticleBurst& burst, Vec3 origin, double age,
-                                     std::uint64_t seed);
+                                     std::uint64_t seed, Quat rotation = Quat(1.f, 0.f, 0.f, 0.f));
+
+/// Appends a streak from `tail` to `head`, `width` across, turned towards `eye`.
+void addStreak(std::vector<BatchVertex>& out, Vec3 tail, Vec3 head, float width, Vec3 eye,
+               Color color);
 
 /// Appends a square of `size` facing the camera (whose right and up are `right`, `up`),
 /// centred at `center`, to `out` as two triangles.

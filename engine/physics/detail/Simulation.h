@@ -135,7 +135,6 @@ class Simulation {
     void setGravity(Vec3 g);
     std::size_t bodiesInWorld() const;
     std::size_t collidersInWorld() const;
-    std::size_t jointsInWorld() const;
 
   private:
     struct Touch {
@@ -150,7 +149,6 @@ class Simulation {
     void detach(ColliderEntry& e);
     void destroyObject(ColliderEntry& e);
     void removeFromWorld(BodyEntry& b);
-    void eraseBody(BodyEntry& b);
     bool buildShape(ColliderEntry& e, const btTransform& bodyPose);
     void buildStatic(ColliderEntry& e);
     void moveStatic(ColliderEntry& e);

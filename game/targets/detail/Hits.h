@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "game/targets/BulletReaction.h"
 
 /// A copy of `effect` at the pose of the entering collider's object; null when `effect` is unset.
 engine::GameObject* spawnAtHit(const engine::Ref<engine::GameObject>& effect,
@@ -12,8 +13,9 @@ engine::GameObject* spawnAtHit(const engine::Ref<engine::GameObject>& effect,
 /// A copy of `original` at a world pose; null when `original` is unset.
 engine::GameObject* spawnAt(const engine::Ref<engine::GameObject>& original, engine::Vec3 position,
                             engine::Quat rotation);
-/// Zero velocity for the rigid body of the entering collider's object, when it has one.
-void stopBody(const engine::Collider& entering);
+/// What a target that declares `declared` does to the bullet `bullet`: stops it (zero velocity
+/// for its rigid body, when it has one), or lets it fly on.
+void answerBullet(const engine::Collider& bullet, BulletReaction declared);
 /// Spawns `blood` at the hit point and removes the copy a second later.
 void bleed(const engine::Ref<engine::GameObject>& blood, const engine::Collider& entering);
 
@@ -30,9 +32,9 @@ void killEnemy(engine::GameObject& enemy);
 /// Tags that kill an enemy's body on entry.
 bool isLethalToBodies(const engine::Collider& entering);
 /// A lethal entry into an enemy's body: `kill`, then the skull and the passing blood at the hit
-/// point; a bullet is stopped and removed half a second later. The body falls as `ragdoll`
-/// (when set) in the pose of `figure`.
-void bodyHit(const engine::Collider& entering, const std::function<void()>& kill,
-             const engine::Ref<engine::GameObject>& skull,
+/// point; a bullet is answered as the body declares (`reaction`) and removed half a second
+/// later. The body falls as `ragdoll` (when set) in the pose of `figure`.
+void bodyHit(const engine::Collider& entering, BulletReaction reaction,
+             const std::function<void()>& kill, const engine::Ref<engine::GameObject>& skull,
              const engine::Ref<engine::GameObject>& blood,
              const engine::Ref<engine::GameObject>& ragdoll, const engine::GameObject& figure);

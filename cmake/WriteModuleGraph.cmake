@@ -1,0 +1,16 @@
+# cmake -DGRAPH=build/module-graph.md -DDOC=docs/architecture.md -P cmake/WriteModuleGraph.cmake
+# Puts the module graph the configure step wrote into the document, between its two markers.
+set(open "<!-- module graph: begin -->\n```\n")
+set(close "```\n<!-- module graph: end -->")
+file(READ "${GRAPH}" graph)
+file(READ "${DOC}" doc)
+string(FIND "${doc}" "${open}" from)
+string(FIND "${doc}" "${close}" to)
+if(from EQUAL -1 OR to EQUAL -1 OR to LESS from)
+  message(FATAL_ERROR "${DOC}: no module graph block (${open} ... ${close})")
+endif()
+string(LENGTH "${open}" open_length)
+math(EXPR body_from "${from} + ${open_length}")
+string(SUBSTRING "${doc}" 0 ${body_from} head)
+string(SUBSTRING "${doc}" ${to} -1 tail)
+file(WRITE "${DOC}" "${head}${graph}${tail}")
