@@ -177,8 +177,9 @@ void playOptions(CLI::App& play, Options& o) {
         ".bmp)",
         [&o](const std::string& v) { o.screenshot = v; });
     valued(play, "--screenshot-from", "F",
-           "with --screenshot FILE: also write frame F and one frame every --screenshot-step "
-           "frames after it, as FILE with the frame number before its extension (shot-00412.png)",
+           "with --screenshot FILE: also write frame F and every K-th frame after it (K from "
+           "--screenshot-step), as FILE with the frame number before its extension "
+           "(shot-00412.png)",
            [&o](const std::string& v) {
                o.screenshotFrom = number<long>("--screenshot-from", v);
                if (*o.screenshotFrom < 1) throw UsageError{"--screenshot-from counts from 1"};

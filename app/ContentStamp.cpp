@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -31,13 +32,21 @@ struct Fnv {
     }
 };
 
-void addFile(Fnv& f, const std::filesystem::path& file, const std::string& name) {
+// A file changed this long before a key is made would show a later time if it were edited
+// again: a later edit cannot hide behind the same size and time of change.
+constexpr std::chrono::seconds kSettled{10};
+
+void addFile(Fnv& f, const std::filesystem::path& file, const std::string& name,
+             std::filesystem::file_time_type settledBefore) {
     std::error_code ec;
     f.add(name);
     f.addValue(std::uint64_t(std::filesystem::file_size(file, ec)));
-    f.addValue(std::filesystem::last_write_time(file, ec).time_since_epoch().count());
-    // What the check reads, by its bytes too: an edit within the clock's resolution counts.
-    if (file.extension() == ".json") {
+    const auto changed = std::filesystem::last_write_time(file, ec);
+    f.addValue(changed.time_since_epoch().count());
+    // What the check reads, by its bytes too while it is fresh: an edit within the clock's
+    // resolution counts. A settled file is known by its size and time alone (reading every
+    // file's bytes was most of a start's own work).
+    if (file.extension() == ".json" && (ec || changed >= settledBefore)) {
         std::ifstream in(file, std::ios::binary);
         std::string bytes;
         char piece[16384];
@@ -90,12 +99,15 @@ std::string contentKey(const std::filesystem::path& content,
          it.increment(ec))
         if (it->is_regular_file(ec)) files.push_back(it->path());
     std::sort(files.begin(), files.end());
+    const auto settledBefore = std::filesystem::file_time_type::clock::now() - kSettled;
     Fnv f;
     f.add(root.string());
-    for (const auto& file : files) addFile(f, file, file.lexically_relative(root).string());
-    if (!sceneFile.empty()) addFile(f, std::filesystem::absolute(sceneFile), "/scene");
+    for (const auto& file : files)
+        addFile(f, file, file.lexically_relative(root).string(), settledBefore);
+    if (!sceneFile.empty())
+        addFile(f, std::filesystem::absolute(sceneFile), "/scene", settledBefore);
     // A new build may check differently.
-    addFile(f, self(), "/program");
+    addFile(f, self(), "/program", settledBefore);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(f.h));
     return hex;

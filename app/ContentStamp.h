@@ -7,8 +7,8 @@
 namespace app {
 
 /// What a content folder, a scene file from outside it (if any) and this program are made of
-/// now: every file's path, size and time of change, the JSON files' bytes, and the program's
-/// own. Equal keys mean an earlier check still holds.
+/// now: every file's path, size and time of change, the bytes of JSON files changed in the
+/// last few seconds, and the program's own. Equal keys mean an earlier check still holds.
 std::string contentKey(const std::filesystem::path& content,
                        const std::filesystem::path& sceneFile = {});
 

@@ -11,6 +11,7 @@
 #include "app/ContentStamp.h"
 #include "app/HostSetup.h"
 #include "app/OptionChecks.h"
+#include "app/PlayRun.h"
 #include "app/SceneWatch.h"
 #include "app/Setup.h"
 #include "engine/backend/module/BackendModule.h"
@@ -59,23 +60,17 @@ bool contentIsValid(const Options& o, const std::filesystem::path& sceneFile,
     return true;
 }
 
+/// Frame `frame` of `o`'s run would pass a bound: names it, else empty.
+std::string boundReached(engine::Runtime& rt, const Options& o, long frame) {
+    if (o.frames && frame >= *o.frames) return "frames";
+    if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
+    return {};
+}
+
 /// A watched run of fixed steps keeps them to real time, so that saves land while it plays:
 /// waits until frame `frame` is due.
 void keepToRealTime(std::chrono::steady_clock::time_point start, long frame, double dt) {
     std::this_thread::sleep_until(start + std::chrono::duration<double>(double(frame) * dt));
-}
-
-/// Frames of the fixed step until a bound is reached; returns why it ended.
-std::string headlessLoop(engine::Runtime& rt, const Options& o, SceneWatch* watch) {
-    const auto start = std::chrono::steady_clock::now();
-    for (long frame = 0;; ++frame) {
-        if (o.frames && frame >= *o.frames) return "frames";
-        if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
-        if (watch) keepToRealTime(start, frame, o.dt);
-        rt.frame(o.dt);
-        if (watch) watch->afterFrame();
-        if (rt.quitRequested()) return "quit";
-    }
 }
 
 /// The file frame `frame` (counted from 1) of a screenshot series is written to; empty when
@@ -88,46 +83,6 @@ std::filesystem::path seriesFile(const Options& o, long frame) {
     std::snprintf(number, sizeof number, "-%05ld", frame);
     const std::filesystem::path& last = *o.screenshot;
     return last.parent_path() / (last.stem().string() + number + last.extension().string());
-}
-
-/// Frames in the window until a bound is reached or the window closes; returns why it ended.
-/// Frames last real time, except for a screenshot, whose frames take the fixed step so that
-/// the picture does not depend on the machine's speed, and are drawn only when written.
-std::string windowLoop(engine::Runtime& rt, engine::Backend& backend, const Options& o,
-                       SceneWatch* watch) {
-    const bool screenshot = o.screenshot.has_value();
-    double last = backend.seconds();
-    const auto start = std::chrono::steady_clock::now();
-    for (long frame = 0;; ++frame) {
-        if (o.frames && frame >= *o.frames) return "frames";
-        if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
-        if (!backend.pollEvents()) return "quit";
-        if (watch && screenshot) keepToRealTime(start, frame, o.dt);
-        double dt = o.dt;
-        if (!screenshot) {
-            const double now = backend.seconds();
-            if (frame > 0) dt = now - last;
-            last = now;
-        }
-        rt.frame(dt);
-        if (watch) watch->afterFrame();
-        if (rt.quitRequested()) return "quit";
-        if (watch) backend.setOverlay(watch->overlay(backend.screenPixels()));
-        const std::filesystem::path series = seriesFile(o, frame + 1);
-        if (!screenshot || !series.empty() || (o.frames && frame + 1 == *o.frames)) backend.draw();
-        if (!series.empty()) {
-            if (std::string error; !backend.saveScreenshot(series, error))
-                std::cerr << "longshot play: " << error << '\n';
-        }
-        if (!screenshot) {
-            backend.present();
-            backend.waitForNextFrame();
-        } else {
-            // Nothing presents these frames: without a wait the driver queues every one of
-            // them, and memory grows with each frame drawn.
-            backend.finish();
-        }
-    }
 }
 
 /// This program as a command to paste: its absolute path, quoted when it needs it.
@@ -269,44 +224,121 @@ bool loadFirstScene(engine::Runtime& rt, const Options& o, std::optional<int> in
 
 }  // namespace
 
-int play(const Options& options) {
-    Options o = options;
-    std::unique_ptr<engine::Backend> backend;
-    if (!o.headless && !openWindow(o, backend)) return 1;
+PlayRun::PlayRun() = default;
+PlayRun::~PlayRun() = default;
+
+std::unique_ptr<PlayRun> PlayRun::start(const Options& options, bool checkContent, int& exitCode) {
+    std::unique_ptr<PlayRun> run(new PlayRun());
+    run->options_ = options;
+    Options& o = run->options_;
+    exitCode = 1;
+    if (!o.headless && !openWindow(o, run->backend_)) return nullptr;
     std::optional<int> index;
     std::filesystem::path sceneFile;
-    if (!findScene(o, index, sceneFile)) return 2;
+    if (!findScene(o, index, sceneFile)) {
+        exitCode = 2;
+        return nullptr;
+    }
     std::vector<std::string> sceneNames;
-    if (!contentIsValid(o, sceneFile, sceneNames)) return 1;
-
-    engine::Runtime rt;
-    std::ofstream traceFile;
-    if (const int failed = setUpRuntime(rt, o, backend != nullptr, traceFile, sceneNames))
-        return failed;
-    std::unique_ptr<SceneWatch> watch;
+    if (checkContent && !contentIsValid(o, sceneFile, sceneNames)) return nullptr;
+    run->runtime_ = std::make_unique<engine::Runtime>();
+    engine::Runtime& rt = *run->runtime_;
+    if (const int failed =
+            setUpRuntime(rt, o, run->backend_ != nullptr, run->traceFile_, sceneNames)) {
+        exitCode = failed;
+        return nullptr;
+    }
     if (o.watch) {
-        watch = std::make_unique<SceneWatch>(rt, o.content, sceneFile);
-        if (!watch->error().empty()) {
-            std::cerr << "longshot play: --watch: " << watch->error() << '\n';
-            return 1;
+        run->watch_ = std::make_unique<SceneWatch>(rt, o.content, sceneFile);
+        if (!run->watch_->error().empty()) {
+            std::cerr << "longshot play: --watch: " << run->watch_->error() << '\n';
+            return nullptr;
         }
     }
-    if (!loadFirstScene(rt, o, index, sceneFile)) return 1;
+    if (!loadFirstScene(rt, o, index, sceneFile)) return nullptr;
+    run->start_ = std::chrono::steady_clock::now();
+    if (run->backend_) {
+        run->backend_->attach(rt);
+        run->last_ = run->backend_->seconds();
+    }
+    exitCode = 0;
+    return run;
+}
 
-    std::string reason;
-    if (backend) {
-        backend->attach(rt);
-        reason = windowLoop(rt, *backend, o, watch.get());
-        std::string error;
-        if (o.screenshot && !backend->saveScreenshot(*o.screenshot, error)) {
-            std::cerr << "longshot play: " << error << '\n';
-            return 1;
-        }
+bool PlayRun::step(std::optional<double> dt, bool draw) {
+    if (!reason_.empty()) return false;
+    engine::Runtime& rt = *runtime_;
+    reason_ = boundReached(rt, options_, frame_);
+    if (!reason_.empty()) return false;
+    if (watch_ && !dt && (!backend_ || options_.screenshot))
+        keepToRealTime(start_, frame_, options_.dt);
+    if (!backend_) {
+        rt.frame(dt.value_or(options_.dt));
+        if (watch_) watch_->afterFrame();
     } else {
-        reason = headlessLoop(rt, o, watch.get());
+        if (!backend_->pollEvents()) {
+            reason_ = "quit";
+            return false;
+        }
+        // Frames last real time, except for a screenshot, whose frames take the fixed step so
+        // that the picture does not depend on the machine's speed, and for a step given.
+        const bool screenshot = options_.screenshot.has_value();
+        const bool paced = !screenshot && !dt;
+        double frameDt = dt.value_or(options_.dt);
+        if (paced) {
+            const double now = backend_->seconds();
+            if (frame_ > 0) frameDt = now - last_;
+            last_ = now;
+        }
+        rt.frame(frameDt);
+        if (watch_) {
+            watch_->afterFrame();
+            backend_->setOverlay(watch_->overlay(backend_->screenPixels()));
+        }
+        if (!rt.quitRequested()) showFrame(draw, paced);
     }
-    if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason}});
-    return traceWasWritten(o, traceFile) ? 0 : 1;
+    ++frame_;
+    if (rt.quitRequested()) reason_ = "quit";
+    return reason_.empty();
+}
+
+void PlayRun::showFrame(bool draw, bool paced) {
+    if (!options_.screenshot) {
+        if (!draw) return;
+        backend_->draw();
+        backend_->present();
+        if (paced) backend_->waitForNextFrame();
+        return;
+    }
+    // A screenshot's frames are drawn only when written: each of a series, and the last.
+    const std::filesystem::path series = seriesFile(options_, frame_ + 1);
+    if (!series.empty() || (options_.frames && frame_ + 1 == *options_.frames)) backend_->draw();
+    if (!series.empty())
+        if (std::string error; !backend_->saveScreenshot(series, error))
+            std::cerr << "longshot play: " << error << '\n';
+    // Nothing presents these frames: without a wait the driver queues every one of them, and
+    // memory grows with each frame drawn.
+    backend_->finish();
+}
+
+int PlayRun::finish() {
+    engine::Runtime& rt = *runtime_;
+    std::string error;
+    if (backend_ && options_.screenshot && !backend_->saveScreenshot(*options_.screenshot, error)) {
+        std::cerr << "longshot play: " << error << '\n';
+        return 1;
+    }
+    if (rt.trace().enabled()) rt.trace().write({{"ev", "end"}, {"reason", reason_}});
+    return traceWasWritten(options_, traceFile_) ? 0 : 1;
+}
+
+int play(const Options& options) {
+    int exitCode = 0;
+    std::unique_ptr<PlayRun> run = PlayRun::start(options, true, exitCode);
+    if (!run) return exitCode;
+    while (run->step()) {
+    }
+    return run->finish();
 }
 
 }  // namespace app

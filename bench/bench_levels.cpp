@@ -11,12 +11,14 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "bench/Floors.h"
 #include "bench/LevelPlay.h"
 #include "bench/Measure.h"
 
@@ -190,6 +192,96 @@ void StartUpProcess(benchmark::State& state) {
     std::filesystem::remove_all(dataDir());
 }
 BENCHMARK(StartUpProcess)->Iterations(20)->Apply(bench::fiveRuns)->Unit(benchmark::kMillisecond);
+
+const char* const kFloorProgram = LONGSHOT_SOURCE_DIR "/build/bench/floor_program";
+const std::filesystem::path kFloorScene = "scenes/level26.json";
+
+// Instructions of the game and of its floor beside the times, once a program (callgrind is
+// slow), and their ratio; nothing is reported without valgrind.
+void instructionsBeside(benchmark::State& state, const std::optional<double>& game,
+                        const std::optional<double>& floor) {
+    if (!game || !floor || *floor <= 0.0) return;
+    state.counters["instructions"] = *game;
+    state.counters["floor_instructions"] = *floor;
+    state.counters["instruction_ratio"] = *game / *floor;
+}
+
+// `longshot play --headless --scene 1 --frames 1` as a process against its floor, a process
+// linked with the same libraries that reads the build list, run in turn.
+void StartUpAgainstFloor(benchmark::State& state) {
+    if (!programBuilt(state)) return;
+    const std::vector<std::string> game{kProgram,   "play", "--headless", "--scene",         "1",
+                                        "--frames", "1",    "--data-dir", dataDir().string()};
+    const std::vector<std::string> floor{kFloorProgram, bench::kContent.string()};
+    runQuietly(game);  // the first start may check the content; later ones find it checked
+    double gameS = 0.0, floorS = 0.0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        if (!runQuietly(floor)) state.SkipWithError("floor_program failed");
+        floorS += since(t0);
+        t0 = Clock::now();
+        if (!runQuietly(game)) state.SkipWithError("longshot play failed");
+        gameS += since(t0);
+    }
+    const double n = double(state.iterations());
+    state.counters["game_ms"] = gameS / n * 1e3;
+    state.counters["floor_ms"] = floorS / n * 1e3;
+    state.counters["ratio_to_floor"] = floorS > 0.0 ? gameS / floorS : 0.0;
+    static const std::optional<double> gameI = bench::instructionsOf(game);
+    static const std::optional<double> floorI = bench::instructionsOf(floor);
+    instructionsBeside(state, gameI, floorI);
+    std::filesystem::remove_all(dataDir());
+}
+BENCHMARK(StartUpAgainstFloor)
+    ->Iterations(20)
+    ->Apply(bench::fiveRuns)
+    ->Unit(benchmark::kMillisecond);
+
+// The first load of level 26 and its first frame, as in a new process (a fresh copy of the
+// content), against reading and parsing the files it names. Instructions: the first frame of
+// `longshot play --scene 26 --frames 1` (where the level is built) against the floor program's
+// parsing.
+void FirstLoadAgainstFloor(benchmark::State& state) {
+    const std::filesystem::path copies =
+        std::filesystem::temp_directory_path() /
+        ("longshot-bench-load-floor-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(copies);
+    static int copy = 0;
+    double gameS = 0.0, floorS = 0.0;
+    int files = 0;
+    for (auto _ : state) {
+        const std::filesystem::path content = copies / std::to_string(copy++);
+        std::filesystem::copy(bench::kContent, content, std::filesystem::copy_options::recursive);
+        auto t0 = Clock::now();
+        files = bench::parseSceneFiles(content, kFloorScene);
+        floorS += since(t0);
+        bench::LevelPlay play(content);
+        t0 = Clock::now();
+        if (!play.begin(26, {})) state.SkipWithError("the level does not load");
+        play.rt().frame(bench::kFrame);
+        gameS += since(t0);
+    }
+    std::filesystem::remove_all(copies);
+    const double n = double(state.iterations());
+    state.counters["files"] = files;
+    state.counters["game_ms"] = gameS / n * 1e3;
+    state.counters["floor_ms"] = floorS / n * 1e3;
+    state.counters["ratio_to_floor"] = floorS > 0.0 ? gameS / floorS : 0.0;
+    if (!programBuilt(state)) return;
+    const std::filesystem::path data = dataDir();
+    static const std::optional<double> gameI =
+        bench::instructionsOf({kProgram, "play", "--headless", "--scene", "26", "--frames", "1",
+                               "--data-dir", data.string()},
+                              "engine::Runtime::frame*");
+    static const std::optional<double> floorI = bench::instructionsOf(
+        {kFloorProgram, bench::kContent.string(), kFloorScene.string()}, "bench::parseSceneFiles*");
+    instructionsBeside(state, gameI, floorI);
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(FirstLoadAgainstFloor)
+    ->Iterations(5)
+    ->Apply(bench::fiveRuns)
+    ->Unit(benchmark::kMillisecond);
 
 // The whole `longshot bot` command as a process: the campaign's simulated time over the
 // command's wall time, its levels one after another in one process (1) or side by side, one

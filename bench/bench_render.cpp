@@ -98,6 +98,73 @@ class FrameQueries {
     GLuint ids_[3] = {0, 0, 0};
 };
 
+/// The least a frame of `fragments` shaded fragments could cost this GL: full-screen quads, as
+/// many as the fragments fill (the last one cut short by the scissor), each nearer than the last
+/// so that every fragment passes the depth test and is shaded, with a shader that writes one
+/// colour. The depth test also keeps llvmpipe from dropping a tile's earlier draws when an opaque
+/// one covers it whole, which would shade only the last quad. Drawn in the level's window.
+class TrivialFrame {
+  public:
+    TrivialFrame() {
+        const char* vs =
+            "#version 330 core\n"
+            "uniform float z;\n"
+            "const vec2 p[3] = vec2[](vec2(-1,-1), vec2(3,-1), vec2(-1,3));\n"
+            "void main() { gl_Position = vec4(p[gl_VertexID], z, 1); }\n";
+        const char* fs =
+            "#version 330 core\nout vec4 c;\n"
+            "void main() { c = vec4(0.5, 0.4, 0.3, 1.0); }\n";
+        program_ = glCreateProgram();
+        for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
+            const GLuint shader = glCreateShader(kind);
+            glShaderSource(shader, 1, &text, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program_, shader);
+            glDeleteShader(shader);
+        }
+        glLinkProgram(program_);
+        depth_ = glGetUniformLocation(program_, "z");
+        glGenVertexArrays(1, &vao_);
+    }
+    ~TrivialFrame() {
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteProgram(program_);
+    }
+    /// Clears the screen and shades `fragments` fragments of 1280 x 720 screens.
+    void draw(double fragments) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(program_);
+        glBindVertexArray(vao_);
+        const double screen = double(kWidth) * kHeight;
+        float z = 0.9f;
+        for (double left = fragments; left > 0.0; left -= screen, z -= 0.1f) {
+            glUniform1f(depth_, z);
+            const bool part = left < screen;
+            if (part) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(0, 0, kWidth, std::max(1, int(left / kWidth)));
+            }
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            if (part) glDisable(GL_SCISSOR_TEST);
+        }
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+
+  private:
+    static constexpr int kWidth = 1280, kHeight = 720;
+    GLuint program_ = 0, vao_ = 0;
+    GLint depth_ = -1;
+};
+
 /// A level after its briefing was tapped away, drawn by a hidden window of the bench's own.
 struct Level {
     std::filesystem::path data =
@@ -174,6 +241,67 @@ Level& sharedLevel() {
     return shared;
 }
 
+// The fragment-shader runs of each measured frame when the floors were set: a frame that comes
+// to shade more (a pre-pass, say) has them counted against it, not added to its floor.
+double floorFragments(int index, bool scoped, double measured) {
+    if (index == 2) return scoped ? 2.86e6 : 2.35e6;
+    if (index == kBusiestLevel) return scoped ? 3.03e6 : 2.54e6;
+    return measured;
+}
+
+// The trivial-shader frame at the frame's fragment count, timed as many times in the same
+// window, and the frame's median over the floor's.
+void floorBeside(benchmark::State& state, Level& level, int index, bool scoped, double fragments,
+                 const std::vector<double>& frameMs) {
+    GLint program = 0, vao = 0, fbo = 0, viewport[4] = {0, 0, 0, 0};
+    GLfloat clear[4] = {0.f, 0.f, 0.f, 0.f};
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    GLint depthFunc = GL_LESS;
+    GLboolean depthMask = GL_TRUE;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    const GLenum caps[] = {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_SCISSOR_TEST};
+    bool enabled[4];
+    for (int i = 0; i < 4; ++i) enabled[i] = glIsEnabled(caps[i]);
+
+    static TrivialFrame trivial;
+    const double shaded = floorFragments(index, scoped, fragments);
+    std::vector<double> ms;
+    for (std::size_t i = 0; i < frameMs.size(); ++i) {
+        const double start = level.backend->seconds();
+        trivial.draw(shaded);
+        level.backend->finish();
+        ms.push_back((level.backend->seconds() - start) * 1000.0);
+    }
+
+    for (int i = 0; i < 4; ++i) (enabled[i] ? glEnable : glDisable)(caps[i]);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glDepthFunc(GLenum(depthFunc));
+    glDepthMask(depthMask);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
+    glBindVertexArray(GLuint(vao));
+    glUseProgram(GLuint(program));
+
+    // What the GL says it shaded of the floor: every fragment asked for, none dropped.
+    double triangles = 0.0, ran = 0.0, passed = 0.0;
+    level.queries->begin();
+    trivial.draw(shaded);
+    level.queries->end(triangles, ran, passed);
+
+    const double floor = percentile(ms, 0.5);
+    state.counters["floor_fragments"] = shaded;
+    state.counters["floor_fragments_shaded"] = ran;
+    state.counters["floor_min_ms"] = percentile(ms, 0.0);
+    state.counters["floor_median_ms"] = floor;
+    state.counters["floor_max_ms"] = percentile(ms, 1.0);
+    state.counters["ratio_to_floor"] = floor > 0.0 ? percentile(frameMs, 0.5) / floor : 0.0;
+}
+
 /// `kind` names the pictures LONGSHOT_BENCH_SHOTS keeps.
 void measure(benchmark::State& state, const std::string& kind) {
     const int index = int(state.range(0));
@@ -233,6 +361,7 @@ void measure(benchmark::State& state, const std::string& kind) {
     state.counters["p99_ms"] = percentile(ms, 0.99);
     state.counters["max_ms"] = percentile(ms, 1.0);
     state.counters["frames"] = double(ms.size());
+    floorBeside(state, *level, index, scoped, fragments, ms);
 }
 
 // Arguments: the level's build index, then 0 for the plain frame or 1 for the scoped one.

@@ -73,7 +73,7 @@ shot level02_lost 1280x720 --scene 2 --frames 4250 --input "$tmp/miss.input"
 grep -v '^#' "$(script 19)" | head -n 8 >"$tmp/escape.input"
 shot level19_escaped 1280x720 --scene 19 --frames 2600 --input "$tmp/escape.input"
 # A barrel going up through the scope: fire, sparks, smoke and thrown debris.
-shot level05_explosion 1280x720 --scene 5 --frames 250 --input "$(script 05)"
+shot level05_explosion 1280x720 --scene 5 --frames 262 --input "$(script 05)"
 # People through the scope: level 7's guards beside their civilian; then the first guard shot
 # in the head lying on the ground (the winning script's first shot, then the scope again).
 printf '0.1 press 900 200\n0.15 release\n0.5 press 640 360\n' >"$tmp/hold7.input"

@@ -68,9 +68,11 @@ LineCheck checkLine(const Muzzle& m, Vec3 aim, engine::Handle target) {
         if (!hit) return {true};
         const GameObject& o = hit->collider->gameObject();
         if (within(o, target) || isEnemy(o)) return {true};
-        if (!hit->collider->isTrigger() || bulletReactionOf(o) == BulletReaction::Stops)
+        // A line ends where its bullet would stop or set something off: a cut rope drops its
+        // load on whoever stands below.
+        if (!hit->collider->isTrigger() || bulletReactionOf(o) >= BulletReaction::SetsOff)
             return {false, &o};
-        // A trigger that lets the bullet on (a rope, a box, an escape line): it flies on.
+        // A trigger that lets the bullet on harmlessly (a box, an escape line): it flies on.
         origin = hit->point + dir * 0.01f;
         remaining -= hit->distance + 0.01f;
     }

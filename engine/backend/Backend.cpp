@@ -129,6 +129,10 @@ void SdlBackend::present() {
 }
 
 void SdlBackend::waitForNextFrame() {
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frames pace the frames; a wait would only stall the page.
+    return;
+#endif
     int targetFrameRate = -1, vSyncCount = 0;
     if (runtime_)
         if (const Application* app = runtime_->service<Application>()) {

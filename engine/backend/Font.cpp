@@ -1,6 +1,8 @@
 #include "engine/backend/detail/Font.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ft.h>
@@ -48,6 +50,21 @@ std::unique_ptr<Font> Font::open(const std::filesystem::path& file, int index, s
     return std::unique_ptr<Font>(new Font(std::move(library), face, file));
 }
 
+#ifdef __EMSCRIPTEN__
+// No fontconfig in the browser: the build packages one face (a subset of WenQuanYi Micro Hei
+// holding every character of the content) at a fixed path, whatever the pattern asks.
+std::unique_ptr<Font> Font::find(const std::string& pattern, char32_t probe, std::string& error) {
+    const char* file = "/fonts/wqy-microhei.ttf";
+    auto font = open(file, 0, error);
+    if (font && !font->hasGlyph(probe)) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", unsigned(probe));
+        error = std::string(file) + " (for \"" + pattern + "\") has no glyph for " + hex;
+        font.reset();
+    }
+    return font;
+}
+#else
 std::unique_ptr<Font> Font::find(const std::string& pattern, char32_t probe, std::string& error) {
     if (!FcInit()) {
         error = "fontconfig could not start";
@@ -87,6 +104,7 @@ std::unique_ptr<Font> Font::find(const std::string& pattern, char32_t probe, std
     }
     return chosen;
 }
+#endif
 
 bool Font::hasGlyph(char32_t code) const {
     return FT_Get_Char_Index(faceOf(face_), FT_ULong(code)) != 0;

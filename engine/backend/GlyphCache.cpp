@@ -4,17 +4,45 @@
 
 namespace engine {
 
+namespace {
+
+// Coverage reads as alpha over white. The desktop keeps one byte a texel and says so with a
+// swizzle; OpenGL ES has no swizzle, so there a texel is luminance (white) and alpha.
+#ifdef __EMSCRIPTEN__
+constexpr GLenum kFormat = GL_LUMINANCE_ALPHA;
+constexpr GLint kInternalFormat = GL_LUMINANCE_ALPHA;
+
+std::vector<std::uint8_t> texels(const std::uint8_t* coverage, std::size_t count) {
+    std::vector<std::uint8_t> out(count * 2, 255);
+    for (std::size_t i = 0; i < count; ++i) out[i * 2 + 1] = coverage[i];
+    return out;
+}
+#else
+constexpr GLenum kFormat = GL_RED;
+constexpr GLint kInternalFormat = GL_R8;
+
+std::vector<std::uint8_t> texels(const std::uint8_t* coverage, std::size_t count) {
+    return {coverage, coverage + count};
+}
+#endif
+
+}  // namespace
+
 GlyphCache::GlyphCache(Font& font) : font_(font), texture_(gl::makeTexture()) {
     glBindTexture(GL_TEXTURE_2D, texture_.id());
-    const std::vector<std::uint8_t> empty(std::size_t(kSize) * kSize, 0);
+    const std::vector<std::uint8_t> none(std::size_t(kSize) * kSize, 0);
+    const std::vector<std::uint8_t> empty = texels(none.data(), none.size());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, kInternalFormat, kSize, kSize, 0, kFormat, GL_UNSIGNED_BYTE,
+                 empty.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#ifndef __EMSCRIPTEN__
     const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
 }
 
 std::vector<ShapedGlyph> GlyphCache::shape(std::u32string_view text, int pixelSize) {
@@ -40,8 +68,10 @@ const AtlasGlyph* GlyphCache::glyph(std::uint32_t glyph, int pixelSize) {
         if (!at) return nullptr;
         glBindTexture(GL_TEXTURE_2D, texture_.id());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, at->x, at->y, bitmap.width, bitmap.height, GL_RED,
-                        GL_UNSIGNED_BYTE, bitmap.coverage.data());
+        const std::vector<std::uint8_t> data =
+            texels(bitmap.coverage.data(), std::size_t(bitmap.width) * bitmap.height);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, at->x, at->y, bitmap.width, bitmap.height, kFormat,
+                        GL_UNSIGNED_BYTE, data.data());
         g.uvTopLeft = glm::vec2(*at) / float(kSize);
         g.uvBottomRight = glm::vec2(*at + glm::ivec2(bitmap.width, bitmap.height)) / float(kSize);
     }
@@ -51,10 +81,11 @@ const AtlasGlyph* GlyphCache::glyph(std::uint32_t glyph, int pixelSize) {
 void GlyphCache::clear() {
     glyphs_.clear();
     packer_.clear();
-    const std::vector<std::uint8_t> empty(std::size_t(kSize) * kSize, 0);
+    const std::vector<std::uint8_t> none(std::size_t(kSize) * kSize, 0);
+    const std::vector<std::uint8_t> empty = texels(none.data(), none.size());
     glBindTexture(GL_TEXTURE_2D, texture_.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RED, GL_UNSIGNED_BYTE, empty.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, kFormat, GL_UNSIGNED_BYTE, empty.data());
 }
 
 }  // namespace engine

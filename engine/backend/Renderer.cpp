@@ -14,12 +14,15 @@ constexpr double kStoreNoticeSeconds = 8.0;
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::create(glm::ivec2 size, std::string& error) {
+#ifndef __EMSCRIPTEN__
+    // WebGL 2 (OpenGL ES 3.0) is what the browser build asks for when it opens the window.
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the context offers " +
                 std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
         return nullptr;
     }
+#endif
     std::unique_ptr<Renderer> r(new Renderer());
     r->shaders_ = Shaders::create(error);
     if (!r->shaders_) return nullptr;

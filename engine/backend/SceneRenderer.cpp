@@ -118,7 +118,7 @@ void SceneRenderer::draw(Runtime& runtime, glm::ivec2 size, const Occlusion& hid
     glViewport(0, 0, size.x, size.y);
     glDepthMask(GL_TRUE);
     glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClearDepth(1.0);
+    gl::clearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Cameras* cameras = runtime.service<Cameras>();
     if (!cameras) return;

@@ -28,6 +28,9 @@ bool openInstance = false;
 // Whether the machine has anything to play sound on; probing ALSA without a card floods the
 // terminal with its own error lines.
 bool soundDeviceLikely() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the browser's Web Audio, started by the first touch
+#endif
     std::error_code ec;
     if (std::filesystem::exists("/dev/snd", ec)) return true;
     if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;

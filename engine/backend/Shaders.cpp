@@ -202,8 +202,7 @@ void main() {
 // One triangle that covers the screen at the far plane, behind everything drawn before it.
 // The view ray to a corner's far point, scaled by that point's w, is linear across the screen,
 // so the corners carry it and each fragment only normalises.
-const char* kSkyVertex = R"(#version 330 core
-uniform mat4 uInverseViewProj;
+const char* kSkyVertex = R"(uniform mat4 uInverseViewProj;
 uniform vec3 uEye;
 out vec3 vRay;
 void main() {
@@ -215,8 +214,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vRay;
+const char* kSkyFragment = R"(in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -257,7 +255,7 @@ GLint at(const gl::Program& p, const char* name) {
 std::unique_ptr<Shaders> Shaders::create(std::string& error) {
     auto s = std::make_unique<Shaders>();
     for (std::size_t i = 0; i < s->lits.size(); ++i) {
-        const std::string head = "#version 330 core\n#define SURFACE " +
+        const std::string head = std::string(gl::kShaderHeader) + "#define SURFACE " +
                                  std::to_string(i % kSurfaces) + "\n#define FLAT " +
                                  std::to_string(i / kSurfaces) + "\n";
         s->lits[i].program =
@@ -269,12 +267,14 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
         {&s->screen, "#define FOG 0\n#define TEXTURE 1\n"},
         {&s->solid, "#define FOG 0\n#define TEXTURE 0\n"}};
     for (const auto& [u, defines] : unlits) {
-        const std::string head = std::string("#version 330 core\n") + defines;
+        const std::string head = std::string(gl::kShaderHeader) + defines;
         u->program =
             gl::makeProgram((head + kUnlitVertex).c_str(), (head + kUnlitFragment).c_str(), error);
         if (!u->program) return nullptr;
     }
-    s->sky.program = gl::makeProgram(kSkyVertex, kSkyFragment, error);
+    s->sky.program =
+        gl::makeProgram((gl::kShaderHeader + std::string(kSkyVertex)).c_str(),
+                        (gl::kShaderHeader + std::string(kSkyFragment)).c_str(), error);
     if (!s->sky.program) return nullptr;
 
     for (auto& l : s->lits) {

@@ -12,14 +12,20 @@
 
 #include "engine/backend/detail/Gl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
 }
+#endif
 
 #ifdef LONGSHOT_SANITIZE
 /// The GL driver is unloaded at exit before LeakSanitizer reports, which leaves the driver's
@@ -41,18 +47,27 @@ void keepGlDriverLoaded() {
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
     // Without a display server SDL would fall back to its offscreen driver (and print the
     // complaints of the drivers it tried); a driver asked for by name is still honoured.
+#ifndef __EMSCRIPTEN__
     if (!isSet("SDL_VIDEODRIVER") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
         error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+#ifdef __EMSCRIPTEN__
+    // OpenGL ES 3.0: the browser's WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -69,7 +84,11 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
+#ifdef __EMSCRIPTEN__
+        error = std::string("no WebGL 2 context (") + SDL_GetError() + ")";
+#else
         error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+#endif
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
@@ -93,6 +112,12 @@ glm::ivec2 Window::size() const {
 
 glm::ivec2 Window::drawableSize() const {
     glm::ivec2 s;
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas to the screen at the device's pixel ratio; SDL keeps the size
+    // the window was opened at.
+    emscripten_get_canvas_element_size("#canvas", &s.x, &s.y);
+    return s;
+#endif
     SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
     return s;
 }

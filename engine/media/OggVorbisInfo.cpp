@@ -47,7 +47,8 @@ class OggReading {
                 ogg_stream_init(&stream_, ogg_page_serialno(&page));
                 streamOpen_ = true;
             } else if (ogg_page_serialno(&page) != stream_.serialno) {
-                continue;
+                interleaved_ = true;  // Vorbis allows no other stream before its end
+                return false;
             }
             if (ogg_stream_pagein(&stream_, &page) != 0) return false;
             return true;
@@ -60,11 +61,14 @@ class OggReading {
     vorbis_info& info() { return info_; }
     vorbis_comment& comment() { return comment_; }
     long serial() const { return stream_.serialno; }
+    /// Whether a page of another stream came before the first stream's end.
+    bool interleaved() const { return interleaved_; }
 
   private:
     ogg_sync_state sync_{};
     ogg_stream_state stream_{};
     bool streamOpen_ = false;
+    bool interleaved_ = false;
     vorbis_info info_{};
     vorbis_comment comment_{};
 };
@@ -135,15 +139,27 @@ bool looksLikeOgg(std::string_view bytes) {
 
 bool readOggVorbisFacts(std::string_view bytes, OggVorbisFacts& facts, std::string& error) {
     OggReading r(bytes);
-    if (!readHeaders(r, error)) return false;
+    const auto interleaved = [&] {
+        error = "another Ogg stream inside the Vorbis one";
+        return false;
+    };
+    if (!readHeaders(r, error)) return r.interleaved() ? interleaved() : false;
     ogg_page page;
     bool more = false;
     const std::int64_t start = startOffset(r, page, more);
+    if (r.interleaved()) return interleaved();
     std::int64_t end = -1;
+    bool ended = more && ogg_page_eos(&page);
     if (more && ogg_page_granulepos(&page) >= 0) end = ogg_page_granulepos(&page);
-    while (more && r.nextPage(page))
-        if (ogg_page_serialno(&page) == r.serial() && ogg_page_granulepos(&page) >= 0)
-            end = ogg_page_granulepos(&page);
+    while (more && r.nextPage(page)) {
+        if (ogg_page_serialno(&page) != r.serial()) {
+            // Streams may follow one another (a chain), but Vorbis allows none in between.
+            if (ended) break;
+            return interleaved();
+        }
+        if (ogg_page_granulepos(&page) >= 0) end = ogg_page_granulepos(&page);
+        ended = ended || ogg_page_eos(&page);
+    }
     if (end < 0 || end < start) {
         error = end < 0 ? "no Vorbis audio page" : "the last page ends before the first begins";
         return false;

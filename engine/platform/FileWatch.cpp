@@ -1,5 +1,19 @@
 #include "engine/platform/FileWatch.h"
 
+#ifdef __EMSCRIPTEN__
+
+// A browser has no files to watch: the watch says so and sees nothing.
+namespace engine {
+FileWatch::FileWatch() : error_("a browser has no file notifications") {}
+FileWatch::~FileWatch() = default;
+void FileWatch::watch(const std::set<std::filesystem::path>&) {}
+std::set<std::filesystem::path> FileWatch::changes() {
+    return {};
+}
+}  // namespace engine
+
+#else
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -70,3 +84,5 @@ std::set<std::filesystem::path> FileWatch::changes() {
 }
 
 }  // namespace engine
+
+#endif

@@ -7,7 +7,8 @@
 /// `static constexpr BulletReaction bulletReaction`; the hit rules and the aiming bot read it.
 enum class BulletReaction {
     Ignores,  ///< the bullet flies on and nothing happens
-    Reacts,   ///< the bullet flies on and the thing reacts (a rope is cut, a box breaks)
+    Breaks,   ///< the bullet breaks it and flies on, and that is all (a box)
+    SetsOff,  ///< the bullet flies on and sets off what it holds (a rope is cut, its load falls)
     Stops,    ///< the bullet stops in it (a person is hit, a barrel goes off)
 };
 

@@ -8,7 +8,7 @@
 /// A rope that holds a ball up until it is shot.
 class ropedestroy : public engine::Component {
   public:
-    static constexpr BulletReaction bulletReaction = BulletReaction::Reacts;
+    static constexpr BulletReaction bulletReaction = BulletReaction::SetsOff;
     engine::Ref<engine::Rigidbody> ball;
     engine::Ref<engine::GameObject> rope;
 

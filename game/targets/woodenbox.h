@@ -7,7 +7,7 @@
 /// A box that breaks when shot, rolled into or caught in an explosion.
 class woodenbox : public engine::Component {
   public:
-    static constexpr BulletReaction bulletReaction = BulletReaction::Reacts;
+    static constexpr BulletReaction bulletReaction = BulletReaction::Breaks;
     engine::Ref<engine::GameObject> originalbox;
     engine::Ref<engine::GameObject> brokenbox;
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +49,38 @@ TEST_F(ContentStampTest, AStampOfKeysAloneStillHoldsThem) {
     EXPECT_TRUE(stamp.holds("0123456789abcdef"));
     EXPECT_EQ(stamp.sceneNames("fedcba9876543210"),
               std::optional<std::vector<std::string>>{std::vector<std::string>{}});
+}
+
+}  // namespace
+
+namespace {
+
+// A key follows every change to the content a check reads: a fresh edit that keeps the file's
+// size and time of change included, and a settled file's new time.
+TEST(ContentKeyTest, ChangesWithWhatTheCheckReads) {
+    namespace fs = std::filesystem;
+    const fs::path content =
+        fs::temp_directory_path() / ("content-key-" + std::to_string(::getpid()));
+    fs::create_directories(content / "scenes");
+    const fs::path scene = content / "scenes" / "a.json";
+    std::ofstream(scene) << R"({"name": "a"})";
+    const std::string fresh = app::contentKey(content);
+    EXPECT_EQ(app::contentKey(content), fresh);
+
+    const auto when = fs::last_write_time(scene);
+    std::ofstream(scene) << R"({"name": "b"})";
+    fs::last_write_time(scene, when);
+    const std::string edited = app::contentKey(content);
+    EXPECT_NE(edited, fresh) << "an edit of the same size within the clock's resolution";
+
+    // Settled an hour ago, the file is known by its size and time.
+    fs::last_write_time(scene, when - std::chrono::hours(1));
+    const std::string settled = app::contentKey(content);
+    EXPECT_NE(settled, edited);
+    EXPECT_EQ(app::contentKey(content), settled);
+    fs::last_write_time(scene, when - std::chrono::hours(2));
+    EXPECT_NE(app::contentKey(content), settled);
+    fs::remove_all(content);
 }
 
 }  // namespace

@@ -152,8 +152,8 @@ TEST_F(Props, ABulletMeetsEachTargetAsItsTypeDeclares) {
         {"prefabs/enemy_walker", {0, 0, 20}, 1.0f, "", BulletReaction::Stops},
         {"prefabs/innocent_standing", {0, 0, 20}, 1.0f, "", BulletReaction::Stops},
         {"prefabs/barrel", {0, 0, 20}, 0.6f, "", BulletReaction::Stops},
-        {"prefabs/box", {0, 0, 20}, 0.5f, "", BulletReaction::Reacts},
-        {"prefabs/rope", {0, 3, 20}, 4.5f, "Rope", BulletReaction::Reacts},
+        {"prefabs/box", {0, 0, 20}, 0.5f, "", BulletReaction::Breaks},
+        {"prefabs/rope", {0, 3, 20}, 4.5f, "Rope", BulletReaction::SetsOff},
     };
     for (const Case& c : cases) {
         test::TargetWorld world;

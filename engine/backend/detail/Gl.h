@@ -1,6 +1,11 @@
 #pragma once
-// The one header through which the backend reaches OpenGL (function pointers by libepoxy).
+// The one header through which the backend reaches OpenGL: on the desktop OpenGL 3.3 core
+// (function pointers by libepoxy), in the browser OpenGL ES 3.0, which is WebGL 2.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 #include <utility>
@@ -51,8 +56,25 @@ Buffer makeBuffer();
 VertexArray makeVertexArray();
 Texture makeTexture();
 
-/// Links a program from GLSL 330 core vertex and fragment sources; an empty program with
-/// `error` set (the compiler's log) when either does not compile or link.
+/// The first lines of every shader source: the GLSL version, and on OpenGL ES the precisions.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kShaderHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+inline constexpr const char* kShaderHeader = "#version 330 core\n";
+#endif
+
+/// Sets the depth the next clear writes (OpenGL ES has only the single-precision call).
+inline void clearDepth(double depth) {
+#ifdef __EMSCRIPTEN__
+    glClearDepthf(GLfloat(depth));
+#else
+    glClearDepth(depth);
+#endif
+}
+
+/// Links a program from vertex and fragment sources that start after `kShaderHeader`; an empty
+/// program with `error` set (the compiler's log) when either does not compile or link.
 Program makeProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
 }  // namespace engine::gl
