@@ -1,7 +1,9 @@
 // Frame time of level 26 scoped in headless Chromium (SwiftShader's WebGL 2) at 1280 x 720, as
 // bench/bench_render.cpp measures it natively: the briefing tapped away, the scope held up for
 // 120 frames, then each frame played, drawn, shown and waited for (a pixel read back).
-//   node tools/web/frame-time.mjs [FRAMES]    (from build-web/npm/, after ./run web --build-only)
+// It runs beside the browser tests' helpers and puppeteer-core, which ./run test leaves in
+// build-web/npm/:
+//   cp tools/web/frame-time.mjs build-web/npm/ && LONGSHOT_ROOT=$PWD node build-web/npm/frame-time.mjs [FRAMES]
 import {endRun, launchBrowser, openGame, playScript, serve, root} from './support.mjs';
 import path from 'node:path';
 
