@@ -194,6 +194,26 @@ void playOptions(CLI::App& play, Options& o) {
     contentOption(play, o);
 }
 
+void watchOption(CLI::App& play, Options& o) {
+    flag(play, "--watch",
+         "reload the scene in place when a file it was made from is saved; a save with problems "
+         "shows them over the game and keeps the scene as it was",
+         o.watch);
+}
+
+void newLevelOptions(CLI::App& level, Options& o) {
+    level.add_option("NAME", o.levelName, "the level's name: its scene name and file name")
+        ->required();
+    valued(level, "--slot", "N", "the build index the level takes, from 2 to 26",
+           [&o](const std::string& v) {
+               o.slot = number<int>("--slot", v);
+               if (o.slot < 2 || o.slot > 26)
+                   throw UsageError{"--slot must be a level's build index, from 2 to 26, got " + v};
+           });
+    level.get_option("--slot")->required();
+    contentOption(level, o);
+}
+
 void botOptions(CLI::App& bot, Options& o) {
     pathValued(bot, "--scripts", "DIR", "where the winning scripts are: levelNN.input for level NN",
                [&o](const std::string& v) { o.scripts = v; });
@@ -227,6 +247,8 @@ void botOptions(CLI::App& bot, Options& o) {
     contentOption(bot, o);
 }
 
+constexpr const char* kCommands = "expected play, validate, bot, schema or new-level";
+
 // The accepted options of `app`, for a line that names one that is not.
 std::string optionList(const CLI::App& app) {
     std::string out;
@@ -245,15 +267,14 @@ std::string explain(const CLI::ParseError& e, const CLI::App& top, const CLI::Ap
         (void)extras;
         const std::vector<std::string> rest = command ? command->remaining() : top.remaining();
         const std::string first = rest.empty() ? "" : rest.front();
-        if (!command)
-            return "unknown command \"" + first + "\" (expected play, validate, bot or schema)";
+        if (!command) return "unknown command \"" + first + "\" (" + kCommands + ")";
         return "unknown option \"" + first + "\" for " + command->get_name() + " (expected " +
                optionList(*command) + ")";
     }
     if (dynamic_cast<const CLI::RequiredError*>(&e) && !command)
-        return top.remaining().empty() ? "no command given (expected play, validate, bot or schema)"
-                                       : "unknown command \"" + top.remaining().front() +
-                                             "\" (expected play, validate, bot or schema)";
+        return top.remaining().empty()
+                   ? std::string("no command given (") + kCommands + ")"
+                   : "unknown command \"" + top.remaining().front() + "\" (" + kCommands + ")";
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && command) {
         for (const CLI::Option* opt : command->get_options())
             if (std::string(e.what()).rfind(opt->get_name() + ":", 0) == 0)
@@ -282,17 +303,22 @@ Options parseCommandLine(const std::vector<std::string>& args,
         "bot", "play every level headless with its winning script and report each outcome");
     CLI::App* schema =
         top.add_subcommand("schema", "list the component types content may use, with fields");
+    CLI::App* newLevel = top.add_subcommand(
+        "new-level", "write a level scene from the shared level frame and give it a build index");
     playOptions(*play, o);
+    watchOption(*play, o);
     contentOption(*validate, o);
     botOptions(*bot, o);
     contentOption(*schema, o);
     schema->add_option("TYPE", o.types, "component types to list (default: every type)");
+    flag(*schema, "--markdown", "print the reference of docs/components.md instead", o.markdown);
+    newLevelOptions(*newLevel, o);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         top.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        for (CLI::App* c : {play, validate, bot, schema})
+        for (CLI::App* c : {play, validate, bot, schema, newLevel})
             if (c->parsed()) throw HelpRequest{c->help("longshot")};
         // "longshot nonsense --help" names no command there is: the same error as without it.
         if (!top.remaining().empty())
@@ -303,11 +329,11 @@ Options parseCommandLine(const std::vector<std::string>& args,
         throw HelpRequest{top.help("", CLI::AppFormatMode::All)};
     } catch (const CLI::ParseError& e) {
         const CLI::App* command = nullptr;
-        for (CLI::App* c : {play, validate, bot, schema})
+        for (CLI::App* c : {play, validate, bot, schema, newLevel})
             if (c->parsed()) command = c;
         throw UsageError{explain(e, top, command)};
     }
-    for (CLI::App* c : {play, validate, bot, schema})
+    for (CLI::App* c : {play, validate, bot, schema, newLevel})
         if (c->parsed()) o.command = c->get_name();
 
     const char* hostOption = o.platformName   ? "--platform"

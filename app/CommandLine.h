@@ -48,9 +48,18 @@ struct Options {
     std::optional<double> adInterval;
     /// Real seconds from a full-screen advertisement's request to its showing (desktop host).
     std::optional<double> adHold;
+    /// Reload the playing scene in place when a file it was made from is saved.
+    bool watch = false;
     // schema
     /// Component types to list; empty lists every type.
     std::vector<std::string> types;
+    /// List them as the Markdown reference of docs/components.md.
+    bool markdown = false;
+    // new-level
+    /// The new level's name, which is its scene's name and file name.
+    std::string levelName;
+    /// The build index the new level takes.
+    int slot = 0;
     // bot
     /// Where the winning scripts are: levelNN.input for build index NN.
     std::filesystem::path scripts;

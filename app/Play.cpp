@@ -1,15 +1,18 @@
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/Commands.h"
 #include "app/ContentStamp.h"
 #include "app/HostSetup.h"
 #include "app/OptionChecks.h"
 #include "app/PlayRun.h"
+#include "app/SceneWatch.h"
 #include "app/Setup.h"
 #include "engine/backend/module/BackendModule.h"
 #include "engine/content/Content.h"
@@ -62,6 +65,12 @@ std::string boundReached(engine::Runtime& rt, const Options& o, long frame) {
     if (o.frames && frame >= *o.frames) return "frames";
     if (o.seconds && rt.time().realtimeSinceStartup() + 1e-9 >= *o.seconds) return "seconds";
     return {};
+}
+
+/// A watched run of fixed steps keeps them to real time, so that saves land while it plays:
+/// waits until frame `frame` is due.
+void keepToRealTime(std::chrono::steady_clock::time_point start, long frame, double dt) {
+    std::this_thread::sleep_until(start + std::chrono::duration<double>(double(frame) * dt));
 }
 
 /// The file frame `frame` (counted from 1) of a screenshot series is written to; empty when
@@ -239,7 +248,15 @@ std::unique_ptr<PlayRun> PlayRun::start(const Options& options, bool checkConten
         exitCode = failed;
         return nullptr;
     }
+    if (o.watch) {
+        run->watch_ = std::make_unique<SceneWatch>(rt, o.content, sceneFile);
+        if (!run->watch_->error().empty()) {
+            std::cerr << "longshot play: --watch: " << run->watch_->error() << '\n';
+            return nullptr;
+        }
+    }
     if (!loadFirstScene(rt, o, index, sceneFile)) return nullptr;
+    run->start_ = std::chrono::steady_clock::now();
     if (run->backend_) {
         run->backend_->attach(rt);
         run->last_ = run->backend_->seconds();
@@ -253,8 +270,11 @@ bool PlayRun::step(std::optional<double> dt, bool draw) {
     engine::Runtime& rt = *runtime_;
     reason_ = boundReached(rt, options_, frame_);
     if (!reason_.empty()) return false;
+    if (watch_ && !dt && (!backend_ || options_.screenshot))
+        keepToRealTime(start_, frame_, options_.dt);
     if (!backend_) {
         rt.frame(dt.value_or(options_.dt));
+        if (watch_) watch_->afterFrame();
     } else {
         if (!backend_->pollEvents()) {
             reason_ = "quit";
@@ -271,6 +291,10 @@ bool PlayRun::step(std::optional<double> dt, bool draw) {
             last_ = now;
         }
         rt.frame(frameDt);
+        if (watch_) {
+            watch_->afterFrame();
+            backend_->setOverlay(watch_->overlay(backend_->screenPixels()));
+        }
         if (!rt.quitRequested()) showFrame(draw, paced);
     }
     ++frame_;

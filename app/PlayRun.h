@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -12,6 +13,8 @@ class Runtime;
 }  // namespace engine
 
 namespace app {
+
+class SceneWatch;
 
 /// One run of `longshot play`, a frame at a time: the desktop loops over `step`, the browser
 /// calls it once an animation frame.
@@ -45,6 +48,9 @@ class PlayRun {
     Options options_;
     std::unique_ptr<engine::Backend> backend_;
     std::unique_ptr<engine::Runtime> runtime_;
+    /// With --watch: reloads the scene when a file it was made from is saved.
+    std::unique_ptr<SceneWatch> watch_;
+    std::chrono::steady_clock::time_point start_;
     std::ofstream traceFile_;
     long frame_ = 0;
     double last_ = 0.0;

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/SchemaMarkdown.h"
 #include "app/Setup.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Runtime.h"
@@ -28,6 +29,14 @@ int schema(const Options& options) {
     engine::Runtime runtime;
     installAll(runtime, options.content);
     const engine::Registry& registry = runtime.registry();
+    if (options.markdown) {
+        if (!options.types.empty()) {
+            std::cerr << "longshot schema: --markdown lists every type; give no TYPE with it\n";
+            return 2;
+        }
+        std::cout << schemaMarkdown(registry);
+        return 0;
+    }
     if (options.types.empty()) {
         for (const auto& [name, type] : registry.types()) list(*type);
         return 0;

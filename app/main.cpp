@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
         if (options.command == "validate") return app::validate(options);
         if (options.command == "bot") return app::bot(options);
         if (options.command == "schema") return app::schema(options);
+        if (options.command == "new-level") return app::newLevel(options);
         return app::play(options);
     } catch (const app::HelpRequest& help) {
         std::cout << help.text;

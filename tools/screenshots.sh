@@ -97,3 +97,5 @@ printf '0.3 click Canvas/SettingsButton\n' >"$tmp/settings.input"
 shot settings 960x540 --scene 1 --frames 60 --input "$tmp/settings.input"
 printf '0.3 click Canvas/StartButton\n1.0 press 900 200\n1.05 release\n' >"$tmp/lesson.input"
 shot lesson 960x540 --scene 1 --frames 250 --host none --input "$tmp/lesson.input"
+# A watched run showing a save's problems over level 2 (a save lands while it plays).
+tools/watch_screenshot.sh "$out"

@@ -158,6 +158,10 @@ double SdlBackend::seconds() const {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
 }
 
+void SdlBackend::setOverlay(std::vector<OverlayShape> shapes) {
+    renderer_->setOverlay(std::move(shapes));
+}
+
 bool SdlBackend::saveScreenshot(const std::filesystem::path& file, std::string& error) const {
     const RenderTarget& t = renderer_->target();
     return writePng(file, t.readRgb(), t.size().x, t.size().y, error);

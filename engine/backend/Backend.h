@@ -2,9 +2,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/Window.h"
 #include "engine/math/Math.h"
+#include "engine/ui/HostOverlay.h"
 
 namespace engine {
 
@@ -42,6 +44,10 @@ class Backend {
     virtual void finish() = 0;
     /// Seconds on a steady clock of high resolution.
     virtual double seconds() const = 0;
+    /// Shapes drawn over everything else in the frames drawn from now on (none: nothing).
+    virtual void setOverlay(std::vector<OverlayShape> shapes) = 0;
+    /// The size of the screen the game is drawn for, in pixels.
+    virtual Vec2 screenPixels() const = 0;
     /// Writes the last drawn frame as a PNG file.
     virtual bool saveScreenshot(const std::filesystem::path& file, std::string& error) const = 0;
 

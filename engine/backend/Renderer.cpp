@@ -55,6 +55,7 @@ void Renderer::draw(Runtime& runtime) {
     // The host's panels lie over the game, as a device's advertisements do.
     if (const Host* host = runtime.service<Host>(); host && host->overlay())
         ui_->drawOverlay(host->overlay()->overlay(Vec2(target_->size())), target_->size());
+    ui_->drawOverlay(overlay_, target_->size());
     drawStoreNotice(runtime);
     for (const std::string& problem : textures_->takeProblems()) runtime.log().warning(problem);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -63,7 +63,7 @@ void UiRenderer::drawOverlay(const std::vector<OverlayShape>& shapes, glm::ivec2
         }
         if (!shape.text.empty())
             drawString(decodeUtf8(shape.text), std::max(1, int(std::lround(shape.textSize))),
-                       shape.rect, TextAlignment::MiddleCenter, shape.textColor);
+                       shape.rect, shape.alignment, shape.textColor);
     }
     batch_.flush();
 }

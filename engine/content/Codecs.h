@@ -12,6 +12,7 @@
 #include "engine/content/FieldReader.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Event.h"
+#include "engine/core/Trace.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ struct Codec<bool> {
     }
     static void copy(bool& d, const bool& s, const RefRemap&) { d = s; }
     static bool isSet(const bool&) { return true; }
+    static nlohmann::json value(const bool& v) { return v; }
 };
 
 template <class V>
@@ -76,6 +78,7 @@ struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, boo
             r.error("expected an integer");
     }
     static void copy(V& d, const V& s, const RefRemap&) { d = s; }
+    static nlohmann::json value(const V& v) { return v; }
     static bool isSet(const V&) { return true; }
 };
 
@@ -91,6 +94,12 @@ struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
                                                : "expected a finite number");
     }
     static void copy(V& d, const V& s, const RefRemap&) { d = s; }
+    static nlohmann::json value(const V& v) {
+        if constexpr (std::is_same_v<V, float>)
+            return traceNumber(v);
+        else
+            return v;
+    }
     static bool isSet(const V&) { return true; }
 };
 
@@ -105,6 +114,7 @@ struct Codec<std::string> {
     }
     static void copy(std::string& d, const std::string& s, const RefRemap&) { d = s; }
     static bool isSet(const std::string& v) { return !v.empty(); }
+    static nlohmann::json value(const std::string& v) { return v; }
 };
 
 namespace detail {
@@ -139,6 +149,7 @@ struct Codec<Vec2> {
     }
     static void copy(Vec2& d, const Vec2& s, const RefRemap&) { d = s; }
     static bool isSet(const Vec2&) { return true; }
+    static nlohmann::json value(const Vec2& v) { return {traceNumber(v.x), traceNumber(v.y)}; }
 };
 
 template <>
@@ -150,6 +161,9 @@ struct Codec<Vec3> {
     }
     static void copy(Vec3& d, const Vec3& s, const RefRemap&) { d = s; }
     static bool isSet(const Vec3&) { return true; }
+    static nlohmann::json value(const Vec3& v) {
+        return {traceNumber(v.x), traceNumber(v.y), traceNumber(v.z)};
+    }
 };
 
 /// Colours and 4-vectors: [r, g, b] (alpha 1) or [r, g, b, a].
@@ -162,6 +176,9 @@ struct Codec<Vec4> {
     }
     static void copy(Vec4& d, const Vec4& s, const RefRemap&) { d = s; }
     static bool isSet(const Vec4&) { return true; }
+    static nlohmann::json value(const Vec4& v) {
+        return {traceNumber(v.x), traceNumber(v.y), traceNumber(v.z), traceNumber(v.w)};
+    }
 };
 
 /// Rotations are written as Euler degrees [pitch, yaw, roll].
@@ -174,6 +191,7 @@ struct Codec<Quat> {
     }
     static void copy(Quat& d, const Quat& s, const RefRemap&) { d = s; }
     static bool isSet(const Quat&) { return true; }
+    static nlohmann::json value(const Quat& v) { return Codec<Vec3>::value(eulerAngles(v)); }
 };
 
 template <class T>
@@ -208,6 +226,8 @@ struct Codec<Ref<T>> {
         d = Ref<T>::fromHandle(m(s.handle()));
     }
     static bool isSet(const Ref<T>& v) { return bool(v); }
+    /// A component as created holds no reference yet.
+    static nlohmann::json value(const Ref<T>&) { return nullptr; }
 };
 
 /// Shared read-only assets (clips, sprites): { "asset": "audio/shot" }.
@@ -230,6 +250,7 @@ struct Codec<std::shared_ptr<const T>> {
         d = s;
     }
     static bool isSet(const std::shared_ptr<const T>& v) { return v != nullptr; }
+    static nlohmann::json value(const std::shared_ptr<const T>&) { return nullptr; }
 };
 
 template <class V>
@@ -254,6 +275,11 @@ struct Codec<std::vector<V>> {
         for (std::size_t i = 0; i < s.size(); ++i) Codec<V>::copy(d[i], s[i], m);
     }
     static bool isSet(const std::vector<V>& v) { return !v.empty(); }
+    static nlohmann::json value(const std::vector<V>& v) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const V& e : v) out.push_back(Codec<V>::value(e));
+        return out;
+    }
 };
 
 /// Authored bindings: [ { "target": { "ref": "Level#bulletcounter" }, "method": "nextlevel" } ].
@@ -299,6 +325,7 @@ struct Codec<Event> {
         for (auto& c : d.authored) c.target = Ref<Component>::fromHandle(m(c.target.handle()));
     }
     static bool isSet(const Event& v) { return !v.authored.empty(); }
+    static nlohmann::json value(const Event&) { return nlohmann::json::array(); }
 };
 
 }  // namespace engine

@@ -163,7 +163,37 @@ FileMemo<std::string>& sceneNames() {
 
 }  // namespace
 
+void Content::madeFrom(const std::set<std::filesystem::path>& files) {
+    for (auto& set : reading_) set.insert(files.begin(), files.end());
+}
+
+void Content::forget(const std::set<std::filesystem::path>& files) {
+    const auto touches = [&](const std::set<std::filesystem::path>& made) {
+        for (const auto& f : made)
+            if (files.contains(f)) return true;
+        return false;
+    };
+    // The templates themselves stay: objects that outlive scenes may still copy them.
+    for (auto it = prefabFiles_.begin(); it != prefabFiles_.end();) {
+        if (!touches(it->second)) {
+            ++it;
+            continue;
+        }
+        prefabs_.erase(it->first);
+        it = prefabFiles_.erase(it);
+    }
+    for (auto it = assetFiles_.begin(); it != assetFiles_.end();) {
+        if (!files.contains(it->second)) {
+            ++it;
+            continue;
+        }
+        assets_.erase(it->first);
+        it = assetFiles_.erase(it);
+    }
+}
+
 bool Content::readText(const std::string& rel, std::string& text) {
+    madeFrom({(root_ / rel).lexically_normal()});
     FileRead read = readRegularFile(root_ / rel, kMaxContentFileBytes);
     switch (read.problem) {
         case FileReadProblem::None:
@@ -292,6 +322,14 @@ bool Content::buildScene(const SceneEntry& entry) {
 }
 
 bool Content::build(const SceneEntry& entry, bool wake) {
+    reading_.emplace_back();
+    const bool built = buildObjects(entry, wake);
+    sceneFiles_ = std::move(reading_.back());
+    reading_.pop_back();
+    return built;
+}
+
+bool Content::buildObjects(const SceneEntry& entry, bool wake) {
     const std::string rel = relative(entry.file);
     auto j = readJson(rel);
     if (!j) return false;
@@ -339,7 +377,21 @@ bool Content::build(const SceneEntry& entry, bool wake) {
 }
 
 GameObject* Content::prefab(const std::string& assetPath) {
-    if (auto it = prefabs_.find(assetPath); it != prefabs_.end()) return it->second;
+    if (auto it = prefabs_.find(assetPath); it != prefabs_.end()) {
+        madeFrom(prefabFiles_[assetPath]);
+        return it->second;
+    }
+    reading_.emplace_back();
+    GameObject* loaded = loadPrefab(assetPath);
+    std::set<std::filesystem::path> files = std::move(reading_.back());
+    reading_.pop_back();
+    madeFrom(files);
+    // A prefab that is loading already is asked for again only by itself: its own reading notes it.
+    if (prefabs_.contains(assetPath)) prefabFiles_[assetPath] = std::move(files);
+    return loaded;
+}
+
+GameObject* Content::loadPrefab(const std::string& assetPath) {
     if (prefabLoading_[assetPath]) return nullptr;  // a prefab that contains itself: reported below
     const std::filesystem::path file = fileOf(assetPath, ".json");
     if (file.empty()) {
@@ -402,7 +454,10 @@ void Content::registerAssetKind(std::type_index type, std::vector<std::string> e
 
 std::shared_ptr<const void> Content::asset(std::type_index type, const std::string& assetPath) {
     const auto key = std::make_pair(type, assetPath);
-    if (auto it = assets_.find(key); it != assets_.end()) return it->second;
+    if (auto it = assets_.find(key); it != assets_.end()) {
+        if (auto f = assetFiles_.find(key); f != assetFiles_.end()) madeFrom({f->second});
+        return it->second;
+    }
     auto kind = kinds_.find(type);
     if (kind == kinds_.end()) {
         report(assetPath, "", "no loader for this kind of asset");
@@ -425,6 +480,8 @@ std::shared_ptr<const void> Content::asset(std::type_index type, const std::stri
     auto a = kind->second.loader(file, error);
     if (!a) report(relative(file), "", error.empty() ? "cannot be read" : error);
     assets_[key] = a;
+    assetFiles_[key] = file.lexically_normal();
+    madeFrom({assetFiles_[key]});
     return a;
 }
 

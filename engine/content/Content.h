@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -85,6 +86,13 @@ class Content : public Service {
     /// The file of an asset path with the kind's extension, or "" when the path leaves the folder.
     std::filesystem::path fileOf(const std::string& assetPath, const std::string& extension) const;
 
+    /// Every file the last scene built (or checked) was made from: the scene, its included
+    /// parts, the prefabs it used and theirs, and their assets; also those that failed to load.
+    const std::set<std::filesystem::path>& sceneFiles() const { return sceneFiles_; }
+    /// Forgets the prefabs and assets made from any of `files`, so that the next scene built
+    /// reads them again. Objects made from them before stay as they are.
+    void forget(const std::set<std::filesystem::path>& files);
+
   private:
     struct FileContext;
     friend struct FileContext;
@@ -98,6 +106,8 @@ class Content : public Service {
     /// `text`, the bytes of the file `relative`, as `readJson` gives them.
     std::shared_ptr<const nlohmann::json> parseJson(const std::string& relative, std::string text);
     bool build(const SceneEntry& entry, bool wake);
+    bool buildObjects(const SceneEntry& entry, bool wake);
+    GameObject* loadPrefab(const std::string& assetPath);
     /// Hands the scene manager `list` and this loader.
     void setBuildList(std::vector<SceneEntry> list);
     GameObject* readObject(const nlohmann::json& j, Transform* parent, FileContext& ctx);
@@ -111,6 +121,8 @@ class Content : public Service {
     void resolveDeferred(FileContext& ctx);
     void report(std::string file, std::string pointer, std::string message);
     std::string relative(const std::filesystem::path& file) const;
+    /// Adds `files` to what every scene and prefab being read now is made from.
+    void madeFrom(const std::set<std::filesystem::path>& files);
 
     struct AssetKind {
         std::vector<std::string> extensions;
@@ -126,6 +138,12 @@ class Content : public Service {
     int prefabsLoading_ = 0;
     std::unordered_map<std::type_index, AssetKind> kinds_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets_;
+    /// What each prefab and asset loaded so far was made from.
+    std::map<std::string, std::set<std::filesystem::path>> prefabFiles_;
+    std::map<std::pair<std::type_index, std::string>, std::filesystem::path> assetFiles_;
+    /// The files of each scene or prefab being read, innermost last.
+    std::vector<std::set<std::filesystem::path>> reading_;
+    std::set<std::filesystem::path> sceneFiles_;
 };
 
 /// The current runtime's content service; throws when there is none.

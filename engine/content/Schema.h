@@ -48,6 +48,17 @@ class MemberField final : public FieldInfo {
         else
             return Codec<V>::isSet(static_cast<const T&>(c).*member_);
     }
+    nlohmann::json value(const Component& c) const override {
+        const V& v = static_cast<const T&>(c).*member_;
+        if constexpr (std::is_enum_v<V>) {
+            const auto i = std::size_t(static_cast<std::underlying_type_t<V>>(v));
+            if (i < names_.size()) return names_[i];
+            return static_cast<std::underlying_type_t<V>>(v);
+        } else {
+            return Codec<V>::value(v);
+        }
+    }
+    std::vector<std::string> valueNames() const override { return names_; }
     std::string typeName() const override {
         if constexpr (std::is_enum_v<V>)
             return "enumeration";
@@ -126,6 +137,12 @@ class FieldBuilder {
     /// Kept from authoring: the code sets it at run time, content may not.
     FieldBuilder& hidden() {
         f_.setHidden();
+        return *this;
+    }
+    /// The range the type's check keeps this number to, for the reference of components.
+    FieldBuilder& range(double lowest, double highest) {
+        static_assert(std::is_arithmetic_v<V>, "range() is for number fields");
+        f_.setRange(lowest, highest);
         return *this;
     }
     /// Names of an enumeration's values, in value order; content may write either.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <utility>
 
 #include "engine/core/Object.h"
 
@@ -60,6 +62,14 @@ class FieldInfo {
     virtual bool isSet(const Component& c) const = 0;
     /// Short name of the value type, for messages ("float", "reference to GameObject").
     virtual std::string typeName() const = 0;
+    /// The field's value in `c` as content writes it (null for a reference or an asset).
+    virtual nlohmann::json value(const Component& c) const = 0;
+    /// The names an enumeration's values may be written as, in value order; else empty.
+    virtual std::vector<std::string> valueNames() const { return {}; }
+    /// The lowest and highest value content may give this number, when the type's check keeps
+    /// it to a range.
+    const std::optional<std::pair<double, double>>& range() const { return range_; }
+    void setRange(double lowest, double highest) { range_ = {lowest, highest}; }
 
   private:
     std::string name_;
@@ -68,6 +78,7 @@ class FieldInfo {
     std::string label_;
     std::string tooltip_;
     std::string header_;
+    std::optional<std::pair<double, double>> range_;
 };
 
 /// An authoring attribute of a field (a display label, ...), applied to the field's metadata.

@@ -40,6 +40,9 @@ class SceneManager {
     /// Build index of the active scene (-1 when none or not in the list).
     int activeIndex() const { return activeIndex_; }
     const std::string& activeName() const { return activeName_; }
+    /// True while a load waits for the next frame (a watched run leaves a switch the game asked
+    /// for alone).
+    bool loadPending() const { return pending_.has_value(); }
 
     /// Told after a scene's objects were created and woken: (index, name).
     Signal<int, const std::string&> sceneLoaded;

@@ -12,6 +12,21 @@ const char* toString(AnimatorParameterType type) {
     return kTypeNames[int(type)];
 }
 
+nlohmann::json Codec<AnimatorParameter>::value(const AnimatorParameter& v) {
+    nlohmann::json out{{"name", v.name}, {"type", toString(v.type)}};
+    switch (v.type) {
+        case AnimatorParameterType::Float:
+            out["default"] = traceNumber(v.number);
+            break;
+        case AnimatorParameterType::Int:
+            out["default"] = v.integer;
+            break;
+        default:
+            out["default"] = v.flag;
+    }
+    return out;
+}
+
 void Codec<AnimatorParameter>::read(AnimatorParameter& v, const nlohmann::json& j, FieldReader& r) {
     if (!j.is_object()) {
         r.error(

@@ -29,6 +29,7 @@ struct Codec<AnimatorParameter> {
     static void read(AnimatorParameter& v, const nlohmann::json& j, FieldReader& r);
     static void copy(AnimatorParameter& d, const AnimatorParameter& s, const RefRemap&) { d = s; }
     static bool isSet(const AnimatorParameter& v) { return !v.name.empty(); }
+    static nlohmann::json value(const AnimatorParameter& v);
 };
 
 }  // namespace engine

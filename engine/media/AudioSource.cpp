@@ -76,7 +76,7 @@ void AudioSource::onDisable() {
 
 void AudioSource::describe(Schema<AudioSource>& s) {
     s.field("clip", &AudioSource::clip);
-    s.field("volume", &AudioSource::volume);
+    s.field("volume", &AudioSource::volume).range(0, 1);
     s.field("pitch", &AudioSource::pitch);
     s.field("loop", &AudioSource::loop);
     s.field("playOnAwake", &AudioSource::playOnAwake);

@@ -28,7 +28,7 @@ void Environment::describe(Schema<Environment>& s) {
     s.field("sunColor", &Environment::sunColor);
     s.field("ambientSkyColor", &Environment::ambientSkyColor);
     s.field("ambientGroundColor", &Environment::ambientGroundColor);
-    s.field("windowLights", &Environment::windowLights);
+    s.field("windowLights", &Environment::windowLights).range(0, 1);
     s.check([](const Environment& e, std::vector<std::string>& problems) {
         if (e.fogDensity < 0.f) problems.push_back("fogDensity must not be negative");
         if (!(e.windowLights >= 0.f && e.windowLights <= 1.f))

@@ -6,7 +6,7 @@
 namespace engine {
 
 void NavMeshSource::describe(Schema<NavMeshSource>& s) {
-    s.field("area", &NavMeshSource::area_).defaultValue(kWalkableArea);
+    s.field("area", &NavMeshSource::area_).defaultValue(kWalkableArea).range(0, kAreaCount - 1);
     s.disallowMultiple();
     s.check([](const NavMeshSource& src, std::vector<std::string>& problems) {
         if (src.area_ < 0 || src.area_ >= kAreaCount)

@@ -20,8 +20,10 @@ std::optional<std::string> Resources::loadText(const std::string& path) const {
         runtime_.log().warning("Text resource refused (outside the resource folder): " + path);
         return std::nullopt;
     }
-    FileRead read = readRegularFile(folder_ / (path + ".txt"), kMaxTextResourceBytes);
+    const std::filesystem::path file = folder_ / (path + ".txt");
+    FileRead read = readRegularFile(file, kMaxTextResourceBytes);
     if (read.problem == FileReadProblem::Missing) return std::nullopt;
+    read_.insert(file.lexically_normal());
     if (!read) {
         runtime_.log().warning("Text resource " + printable(path, 400) + ".txt " + read.why +
                                (read.problem == FileReadProblem::TooLarge

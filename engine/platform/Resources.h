@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/Service.h"
@@ -23,10 +24,13 @@ class Resources : public Service {
     /// file of at most `kMaxTextResourceBytes`, with one line in the log.
     std::optional<std::string> loadText(const std::string& path) const;
     const std::filesystem::path& folder() const { return folder_; }
+    /// Every file a text was read from so far.
+    const std::set<std::filesystem::path>& filesRead() const { return read_; }
 
   private:
     Runtime& runtime_;
     std::filesystem::path folder_;
+    mutable std::set<std::filesystem::path> read_;
 };
 
 /// The current runtime's text resources.

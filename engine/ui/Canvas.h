@@ -36,7 +36,7 @@ class Canvas : public Component {
         s.field("referenceResolution", &Canvas::referenceResolution);
         s.field("screenMatchMode", &Canvas::screenMatchMode)
             .names({"matchWidthOrHeight", "expand"});
-        s.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        s.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).range(0, 1);
         s.field("sortOrder", &Canvas::sortOrder);
         s.field("overrideSorting", &Canvas::overrideSorting);
         s.disallowMultiple();

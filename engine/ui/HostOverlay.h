@@ -4,16 +4,19 @@
 
 #include "engine/math/Math.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
-/// A shape that a host draws over the game, in screen pixels (origin bottom left).
+/// A shape drawn over the game and its canvases, in screen pixels (origin bottom left): a host's
+/// panels, the notices of a watched run.
 struct OverlayShape {
     Rect rect;
     Vec4 color{0.f};
-    std::string text;  // drawn centred in `rect` when not empty
+    std::string text;  // drawn in `rect` when not empty, broken into lines that fit its width
     float textSize = 0.f;
     Vec4 textColor{1.f};
+    TextAlignment alignment = TextAlignment::MiddleCenter;
 };
 
 /// What a host outside the game shows over it in a window, as a device's advertisements lie

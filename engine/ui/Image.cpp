@@ -11,7 +11,7 @@ void Image::describe(Schema<Image>& s) {
     s.field("sprite", &Image::sprite);
     s.field("fillMethod", &Image::fillMethod)
         .names({"none", "horizontal", "vertical", "radial360"});
-    s.field("fillAmount", &Image::fillAmount_);
+    s.field("fillAmount", &Image::fillAmount_).range(0, 1);
     s.check([](const Image& image, std::vector<std::string>& problems) {
         if (!(image.fillAmount_ >= 0.f && image.fillAmount_ <= 1.f))
             problems.push_back("fillAmount must be within 0..1");

@@ -38,8 +38,8 @@ void Scrollbar::placeHandle() {
 void Scrollbar::describe(Schema<Scrollbar>& s) {
     s.field("direction", &Scrollbar::direction)
         .names({"leftToRight", "rightToLeft", "bottomToTop", "topToBottom"});
-    s.field("value", &Scrollbar::value_);
-    s.field("size", &Scrollbar::size_);
+    s.field("value", &Scrollbar::value_).range(0, 1);
+    s.field("size", &Scrollbar::size_).range(0, 1);
     s.field("handleRect", &Scrollbar::handleRect);
     s.check([](const Scrollbar& b, std::vector<std::string>& problems) {
         if (!(b.value_ >= 0.f && b.value_ <= 1.f)) problems.push_back("value must be within 0..1");

@@ -35,7 +35,7 @@ void AIWithCharacterController::describe(engine::Schema<AIWithCharacterControlle
     s.field("rotationSpeed", &C::rotationSpeed).defaultValue(20.f);
     s.field("resetTimeRange", &C::resetTimeRange).defaultValue(engine::Vec2(0.f, 0.f));
     s.field("patrolWayPoints", &C::patrolWayPoints);
-    s.field("wanderRandom", &C::wanderRandom).defaultValue(0.3f);
+    s.field("wanderRandom", &C::wanderRandom).defaultValue(0.3f).range(0, 1);
     s.field("wanderRaycastDistance", &C::wanderRaycastDistance).defaultValue(0.5f);
     s.field("wanderTimeRange", &C::wanderTimeRange).defaultValue(engine::Vec2(0.f, 0.f));
     s.field("enableChaseFunc", &C::enableChaseFunc).defaultValue(false);

@@ -223,7 +223,8 @@ TEST_F(CommandTest, AWrongOptionIsNamedWithWhatIsAccepted) {
         {"validate --frames 3",
          "longshot: unknown option \"--frames\" for validate (expected "
          "--content DIR)"},
-        {"fly", "longshot: unknown command \"fly\" (expected play, validate, bot or schema)"},
+        {"fly",
+         "longshot: unknown command \"fly\" (expected play, validate, bot, schema or new-level)"},
         {"play --frames", "longshot: --frames needs a value (--frames N)"},
         {"play --frames ten", "longshot: --frames expects a number, got \"ten\""},
         {"play --host android", "longshot: --host expects none, desktop or jvm, got \"android\""},

@@ -45,7 +45,7 @@ std::map<std::string, std::set<std::string>> commandOptions() {
 /// The command an option at `at` in `line` belongs to: the last `longshot CMD` or `./run CMD`
 /// (which passes its options to the program's command of that name) before it; "" for none.
 std::string commandBefore(const std::string& line, std::size_t at) {
-    static const std::regex named(R"((?:longshot|\./run) ([a-z]+))");
+    static const std::regex named(R"((?:longshot|\./run) ([a-z]+(?:-[a-z]+)*))");
     std::string command;
     for (std::sregex_iterator it(line.begin(), line.end(), named), end; it != end; ++it)
         if (std::size_t(it->position()) < at) command = (*it)[1];
@@ -55,7 +55,7 @@ std::string commandBefore(const std::string& line, std::size_t at) {
 TEST(Docs, EveryLongshotCommandTheyNameExists) {
     const auto commands = commandOptions();
     ASSERT_TRUE(commands.count("play")) << "longshot --help lists no commands";
-    const std::regex named(R"(`(?:build/)?longshot ([a-z]+))");
+    const std::regex named(R"(`(?:build/)?longshot ([a-z]+(?:-[a-z]+)*))");
     for (const char* doc : kDocs) {
         const std::string text = readFile(kRoot / doc);
         for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it)

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/detail/Batch.h"
 #include "engine/backend/detail/RenderTarget.h"
@@ -26,6 +27,8 @@ class Renderer {
     void draw(Runtime& runtime);
     /// Changes the screen size.
     void resize(glm::ivec2 size);
+    /// Shapes drawn over everything else, the desktop host's panels included.
+    void setOverlay(std::vector<OverlayShape> shapes) { overlay_ = std::move(shapes); }
 
     /// The offscreen picture of the last frame, and the two halves that draw it.
     const RenderTarget& target() const { return *target_; }
@@ -43,6 +46,7 @@ class Renderer {
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<RenderTarget> target_;
+    std::vector<OverlayShape> overlay_;
     std::string fontProblem_;
     bool fontProblemReported_ = false;
     double storeNoticeSince_ = 0.0;

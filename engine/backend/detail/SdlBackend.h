@@ -25,6 +25,8 @@ class SdlBackend final : public Backend {
     void finish() override;
     double seconds() const override;
     bool saveScreenshot(const std::filesystem::path& file, std::string& error) const override;
+    void setOverlay(std::vector<OverlayShape> shapes) override;
+    Vec2 screenPixels() const override { return Vec2(screenSize()); }
     Window& window() override { return *window_; }
     Renderer& renderer() override { return *renderer_; }
     SdlAudio* audio() const override { return audio_; }
