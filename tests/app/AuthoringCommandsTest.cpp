@@ -12,6 +12,7 @@
 #include "engine/math/NumberText.h"
 #include "game/Game.h"
 #include "tests/support/Command.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -23,21 +24,11 @@ Result run(const std::string& args) {
     return test::runCommand(std::string(LONGSHOT_BINARY) + " " + args);
 }
 
-std::string slurp(const std::filesystem::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 struct AuthoringCommandsTest : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("longshot-author-" + std::to_string(::getpid()));
-    AuthoringCommandsTest() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~AuthoringCommandsTest() override { std::filesystem::remove_all(dir); }
+    test::TempFolder folder{"longshot-author"};
+    const std::filesystem::path& dir = folder.path();
     /// A copy of the game's content to change.
     std::filesystem::path contentCopy() {
         const auto content = dir / "content";

@@ -17,6 +17,7 @@
 
 #include "tests/support/ChestStartRun.h"
 #include "tests/support/Command.h"
+#include "tests/support/Files.h"
 #include "tests/support/RewardedRun.h"
 #include "tests/support/World.h"
 
@@ -28,22 +29,11 @@ Result run(const std::string& args) {
     return test::runCommand(std::string(LONGSHOT_BINARY) + " " + args);
 }
 
-std::string slurp(const std::filesystem::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 struct CommandTest : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("longshot-cmd-" + std::to_string(::getpid()));
-    CommandTest() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~CommandTest() override { std::filesystem::remove_all(dir); }
-    std::string p(const std::string& name) { return (dir / name).string(); }
+    test::TempFolder p{"longshot-cmd"};
+    const std::filesystem::path& dir = p.path();
 };
 
 TEST_F(CommandTest, RealContentValidates) {

@@ -16,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
+#include "tests/support/Files.h"
 
 using engine::Store;
 
@@ -53,12 +54,7 @@ TEST_F(StoreTest, ValuesSurviveReopeningAndDefaultsApplyToMissingKeys) {
     EXPECT_TRUE(lines.empty());
 }
 
-std::string slurp(const std::filesystem::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 TEST_F(StoreTest, UnreadableFileReadsAsEmptyIsReportedOnceAndKeptBeforeItIsReplaced) {
     struct Case {

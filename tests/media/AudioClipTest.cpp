@@ -9,6 +9,7 @@
 #include "engine/content/Content.h"
 #include "engine/media/AudioClipAsset.h"
 #include "tests/media/Wav.h"
+#include "tests/support/Files.h"
 #include "tests/support/World.h"
 
 using namespace engine;
@@ -47,12 +48,7 @@ TEST(AudioClipTest, TheGamesOggVorbisClipsLoadWithTheirFullLength) {
     EXPECT_TRUE(content().errors().empty());
 }
 
-std::string slurp(const std::filesystem::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 TEST(AudioClipTest, AnOggClipsFactsFromItsHeadersAreTheFullDecodersToTheSample) {
     int seen = 0;
