@@ -3,7 +3,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "engine/content/Content.h"
 #include "engine/content/FileMemo.h"
@@ -117,9 +120,34 @@ bool readSndfileInfo(std::string_view bytes, AudioClip& clip, std::string& error
     return true;
 }
 
+std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | std::uint8_t(bytes[at + std::size_t(i)]);
+    return v;
+}
+
+// What a WAV file's data chunk claims to hold, when it has one. A player sets aside room for
+// the claim before it reads: a claim of gigabytes in a small broken file must not reach it.
+std::optional<std::uint32_t> wavDataClaim(std::string_view bytes) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
+        return std::nullopt;
+    for (std::uint64_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint32_t size = littleEndian32(bytes, std::size_t(at) + 4);
+        if (bytes.substr(std::size_t(at), 4) == "data") return size;
+        at += 8 + std::uint64_t(size) + (size & 1u);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool readAudioInfo(std::string_view bytes, AudioClip& clip, std::string& error) {
+    if (const auto claim = wavDataClaim(bytes); claim && *claim > kMaxAudioFileBytes) {
+        error = "expected a WAV sound whose data chunk claims at most " +
+                std::to_string(kMaxAudioFileBytes >> 20) + " MiB (it claims " +
+                std::to_string(*claim) + " bytes)";
+        return false;
+    }
     if (!(looksLikeOgg(bytes) ? readOggInfo(bytes, clip, error)
                               : readSndfileInfo(bytes, clip, error)))
         return false;

@@ -203,6 +203,10 @@ TEST(AudioClipTest, BrokenFilesAreContentErrorsNamingTheFileAndWhatWasExpected) 
          "Channel count is zero"},
         {"norate", riffWave(fmtChunk(1, 1, 0, 8) + dataChunk(0, 0)),
          "expected a WAV or Ogg Vorbis sound"},
+        // A player would set aside room for what the data chunk claims before reading it.
+        {"claimshuge", riffWave(fmtChunk(1, 1, 8000, 16) + dataChunk(0xF3000000u, 100)),
+         "expected a WAV sound whose data chunk claims at most 32 MiB (it claims 4076863488 "
+         "bytes)"},
         {"missing", "", "no such audio file"},
     };
     for (const Case& c : cases)
