@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/media/Camera.h"
@@ -27,15 +28,22 @@ bool seenBy(const engine::Camera& camera, const engine::GameObject& object) {
     return layer >= 0 && layer < 32 && (camera.cullingMask & (1 << layer)) != 0;
 }
 
-/// Whether a view at `p` would sit in a solid collider or in a body the camera draws.
-bool blocked(const engine::Camera& camera, engine::Vec3 p, float margin) {
+/// The bodies `camera` draws, gathered once for all the places a frame tries.
+std::vector<const engine::MeshRenderer*> drawnBodies(const engine::Camera& camera) {
+    std::vector<const engine::MeshRenderer*> drawn;
+    for (const engine::MeshRenderer* m :
+         engine::runtime().findObjectsOfType<engine::MeshRenderer>())
+        if (seenBy(camera, m->gameObject()) && m->color.w > 0.f) drawn.push_back(m);
+    return drawn;
+}
+
+/// Whether a view at `p` would sit in a solid collider or in one of the `drawn` bodies.
+bool blocked(const std::vector<const engine::MeshRenderer*>& drawn, engine::Vec3 p, float margin) {
     engine::PhysicsWorld& world = engine::physics();
     if (!world.overlapSphere(p, margin, engine::kAllLayers, engine::QueryTriggers::Ignore).empty())
         return true;
-    for (const engine::MeshRenderer* m :
-         engine::runtime().findObjectsOfType<engine::MeshRenderer>())
-        if (seenBy(camera, m->gameObject()) && m->color.w > 0.f && m->holds(p, margin)) return true;
-    return false;
+    return std::any_of(drawn.begin(), drawn.end(),
+                       [&](const engine::MeshRenderer* m) { return m->holds(p, margin); });
 }
 
 /// Whether the straight way from `from` to `to` crosses a solid.
@@ -104,6 +112,7 @@ engine::Vec3 KillCamera::clearPlace(float at, float ahead, float near) {
     const std::array<engine::Vec3, 4> offsets{right * side + up * rise, -right * side + up * rise,
                                               up * rise, engine::Vec3(0.f)};
     const float margin = near + 0.1f;
+    const std::vector<const engine::MeshRenderer*> drawn = drawnBodies(*camera);
     // Where the line itself runs through a body, the view moves on along it towards the
     // bullet (which is outside), or else back.
     for (int k = 0; k < kPlaceTries; ++k) {
@@ -115,7 +124,7 @@ engine::Vec3 KillCamera::clearPlace(float at, float ahead, float near) {
             for (int j = 0; j < int(offsets.size()); ++j) {
                 const int i = (choice_ + j) % int(offsets.size());
                 const engine::Vec3 p = onLine + offsets[std::size_t(i)];
-                if (!blocked(*camera, p, margin) && !walled(onLine, p)) {
+                if (!blocked(drawn, p, margin) && !walled(onLine, p)) {
                     choice_ = i;
                     return p;
                 }
