@@ -18,6 +18,7 @@
 #include "game/Game.h"
 #include "game/flow/bulletcounter.h"
 #include "game/flow/enemeymoniter.h"
+#include "tests/backend/EveryScreen.h"
 #include "tests/support/World.h"
 
 using namespace engine;
@@ -99,74 +100,57 @@ TEST(ContentTexts, EveryTextFitsItsRectWithoutAnOrphanOrASplitWordOnEveryScreen)
     };
     std::vector<std::string> faults;
     int checked = 0;
-    for (const glm::ivec2 size :
-         {glm::ivec2(1280, 720), glm::ivec2(960, 540), glm::ivec2(720, 1280)}) {
-        for (int index = 0;; ++index) {
-            resetGameState();
-            Runtime rt;
-            installEngine(rt, test::World::contentDir());
-            installGame(rt);
-            ASSERT_TRUE(content().attach());
-            if (index >= int(rt.scenes().buildList().size())) break;
-            app().setScreenSize(size.x, size.y);
-            rt.scenes().load(index);
-            rt.frame(1.0 / 120.0);
-            // The briefing and the level's start hint show together at the start.
-            const GameObject* tap = rt.findPath("Canvas/Briefing/TapHint");
-            const GameObject* hint = rt.findPath("Canvas/Hint/Text");
-            if (tap && hint) {
-                const Rect a = eventSystem().screenRect(*tap), b = eventSystem().screenRect(*hint);
-                if (a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y &&
-                    b.min.y < a.max.y)
-                    faults.push_back(rt.scenes().activeName() + ": the briefing's tap hint " +
-                                     "overlaps the level's start hint");
-            }
-            std::vector<Text*> texts;
-            for (GameObject* root : std::vector<GameObject*>(rt.roots()))
-                collectTexts(*root, texts);
-            for (Text* t : texts) {
-                const GameObject& o = t->gameObject();
-                std::vector<std::string> lines{t->text};
-                if (auto it = written.find(o.path()); it != written.end()) lines = it->second;
-                const RectSpace space = eventSystem().spaceOf(o);
-                const Rect rect = space.screen();
-                const int pixelSize =
-                    std::max(1, int(std::lround(float(t->fontSize) * space.scale.y)));
-                for (const std::string& line : lines) {
-                    if (line.empty()) continue;
-                    ++checked;
-                    const std::u32string codes = decodeUtf8(line);
-                    const std::string where =
-                        std::to_string(size.x) + "x" + std::to_string(size.y) + " " +
-                        rt.scenes().activeName() + " " + o.path() + " \"" + line + "\": ";
-                    const Laid all = lay(*font, codes, pixelSize, rect, t->alignment);
-                    const float height = float(all.lines) * font->lineMetrics(pixelSize).lineHeight;
-                    if (!inScrollView(o) &&
-                        (all.widest > rect.size().x + 0.5f || height > rect.size().y + 0.5f))
-                        faults.push_back(where + std::to_string(all.lines) + " lines need " +
-                                         std::to_string(all.widest) + " x " +
-                                         std::to_string(height) + " px in a rect of " +
-                                         std::to_string(rect.size().x) + " x " +
-                                         std::to_string(rect.size().y));
-                    for (std::size_t start = 0; start <= codes.size();) {
-                        const std::size_t nl = std::min(codes.find(U'\n', start), codes.size());
-                        const Laid para =
-                            lay(*font, std::u32string_view(codes).substr(start, nl - start),
-                                pixelSize, rect, TextAlignment::UpperLeft);
-                        if (para.lines >= 2 && para.lastLineGlyphs <= 2)
-                            faults.push_back(where + "its last line holds " +
-                                             std::to_string(para.lastLineGlyphs) + " characters");
-                        for (const std::string& split :
-                             splitWords(*font, std::u32string_view(codes).substr(start, nl - start),
-                                        pixelSize, rect.size().x))
-                            faults.push_back(where + "a word is split across lines: " + split);
-                        start = nl + 1;
-                    }
+    test::forEveryScreen([&](Runtime& rt, glm::ivec2 size) {
+        // The briefing and the level's start hint show together at the start.
+        const GameObject* tap = rt.findPath("Canvas/Briefing/TapHint");
+        const GameObject* hint = rt.findPath("Canvas/Hint/Text");
+        if (tap && hint) {
+            const Rect a = eventSystem().screenRect(*tap), b = eventSystem().screenRect(*hint);
+            if (a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y)
+                faults.push_back(rt.scenes().activeName() + ": the briefing's tap hint " +
+                                 "overlaps the level's start hint");
+        }
+        std::vector<Text*> texts;
+        for (GameObject* root : std::vector<GameObject*>(rt.roots())) collectTexts(*root, texts);
+        for (Text* t : texts) {
+            const GameObject& o = t->gameObject();
+            std::vector<std::string> lines{t->text};
+            if (auto it = written.find(o.path()); it != written.end()) lines = it->second;
+            const RectSpace space = eventSystem().spaceOf(o);
+            const Rect rect = space.screen();
+            const int pixelSize = std::max(1, int(std::lround(float(t->fontSize) * space.scale.y)));
+            for (const std::string& line : lines) {
+                if (line.empty()) continue;
+                ++checked;
+                const std::u32string codes = decodeUtf8(line);
+                const std::string where = std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                          " " + rt.scenes().activeName() + " " + o.path() + " \"" +
+                                          line + "\": ";
+                const Laid all = lay(*font, codes, pixelSize, rect, t->alignment);
+                const float height = float(all.lines) * font->lineMetrics(pixelSize).lineHeight;
+                if (!inScrollView(o) &&
+                    (all.widest > rect.size().x + 0.5f || height > rect.size().y + 0.5f))
+                    faults.push_back(where + std::to_string(all.lines) + " lines need " +
+                                     std::to_string(all.widest) + " x " + std::to_string(height) +
+                                     " px in a rect of " + std::to_string(rect.size().x) + " x " +
+                                     std::to_string(rect.size().y));
+                for (std::size_t start = 0; start <= codes.size();) {
+                    const std::size_t nl = std::min(codes.find(U'\n', start), codes.size());
+                    const Laid para =
+                        lay(*font, std::u32string_view(codes).substr(start, nl - start), pixelSize,
+                            rect, TextAlignment::UpperLeft);
+                    if (para.lines >= 2 && para.lastLineGlyphs <= 2)
+                        faults.push_back(where + "its last line holds " +
+                                         std::to_string(para.lastLineGlyphs) + " characters");
+                    for (const std::string& split :
+                         splitWords(*font, std::u32string_view(codes).substr(start, nl - start),
+                                    pixelSize, rect.size().x))
+                        faults.push_back(where + "a word is split across lines: " + split);
+                    start = nl + 1;
                 }
             }
         }
-    }
-    resetGameState();
+    });
     EXPECT_GT(checked, 100) << "the briefings, hints, panels and buttons of every scene";
     for (const std::string& f : faults) ADD_FAILURE() << f;
 }

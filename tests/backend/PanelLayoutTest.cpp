@@ -29,6 +29,7 @@
 #include "game/flow/bulletcounter.h"
 #include "game/flow/enemeymoniter.h"
 #include "game/monetisation/ZJKPanel.h"
+#include "tests/backend/EveryScreen.h"
 #include "tests/support/World.h"
 
 using namespace engine;
@@ -304,27 +305,16 @@ void checkScene(Runtime& rt, Font& font, Vec2 size, std::vector<std::string>& fa
             checkPauseOver(rt, font, size, name, pause, *panel, faults);
     }
 }
+
 TEST(PanelLayout, NoTwoControlsOfAScreenOverlapAt1280x720And960x540AndInPortrait) {
     std::string problem;
     std::unique_ptr<Font> font = Font::find("sans-serif:lang=zh-cn", U'中', problem);
     ASSERT_TRUE(font) << problem;
     std::vector<std::string> faults;
     int panelsSeen = 0;
-    for (const Vec2 size : {Vec2(1280, 720), Vec2(960, 540), Vec2(720, 1280)}) {
-        for (int index = 0;; ++index) {
-            resetGameState();
-            Runtime rt;
-            installEngine(rt, test::World::contentDir());
-            installGame(rt);
-            ASSERT_TRUE(content().attach());
-            if (index >= int(rt.scenes().buildList().size())) break;
-            app().setScreenSize(int(size.x), int(size.y));
-            rt.scenes().load(index);
-            rt.frame(1.0 / 120.0);
-            checkScene(rt, *font, size, faults, panelsSeen);
-        }
-    }
-    resetGameState();
+    test::forEveryScreen([&](Runtime& rt, glm::ivec2 size) {
+        checkScene(rt, *font, Vec2(size), faults, panelsSeen);
+    });
     EXPECT_GT(panelsSeen, 3 * 25 * 5) << "the level frame's panels in every level";
     std::sort(faults.begin(), faults.end());
     faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
