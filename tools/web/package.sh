@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lays out the static site of the browser build in BUILD/dist/: the page, the program, its
-# data (the content, the font subset with its licence, ICU's break rules) and the web app
-# manifest. The content is checked first, by the same program under node.
+# data (the content, the font subset with its licence, ICU's break data cut to the game's texts)
+# and the web app manifest. The content is checked first, by the same program under node.
 #   tools/web/package.sh BUILD        (BUILD: build-web/, with cmake/ and prefix/ in it)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -15,7 +15,7 @@ node --no-experimental-fetch "$cmake_dir/node/longshot.js" validate >"$build/val
 rm -rf "$stage" "$dist.partial"
 mkdir -p "$stage/fonts" "$stage/icu" "$dist.partial"
 cp -r "$root/content" "$stage/content"
-cp "$build/prefix/share/icu/icudt72l.dat" "$stage/icu/"
+"$root/tools/web/icu-data.sh" "$build" "$stage/icu"
 
 # Every character the game can show: the content's and the program's own texts, and ASCII.
 chars="$stage/characters.txt"
