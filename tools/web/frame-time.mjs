@@ -10,6 +10,7 @@
 // build-web/npm/:
 //   cp tools/web/frame-time.mjs build-web/npm/ &&
 //     LONGSHOT_ROOT=$PWD node build-web/npm/frame-time.mjs [FRAMES] [RUNS]
+// (LONGSHOT_WEB_DIST names another built site to measure.)
 import {endRun, launchBrowser, openGame, playScript, serve, root} from './support.mjs';
 import os from 'node:os';
 import path from 'node:path';
@@ -46,10 +47,25 @@ function measureInPage(n, step, fragments) {
   const depth = gl.getUniformLocation(program, 'z');
   const vao = gl.createVertexArray();
   const width = gl.drawingBufferWidth, height = gl.drawingBufferHeight, screen = width * height;
+  // The page's canvas has no depth buffer: the floor draws into a framebuffer of its size that
+  // has one, as the native window does.
+  const depthBuffer = gl.getContextAttributes().depth;
+  let target = null;
+  if (!depthBuffer) {
+    target = gl.createFramebuffer();
+    gl.bindFramebuffer(gl.FRAMEBUFFER, target);
+    for (const [format, attachment] of [[gl.RGBA8, gl.COLOR_ATTACHMENT0],
+      [gl.DEPTH_COMPONENT24, gl.DEPTH_ATTACHMENT]]) {
+      const buffer = gl.createRenderbuffer();
+      gl.bindRenderbuffer(gl.RENDERBUFFER, buffer);
+      gl.renderbufferStorage(gl.RENDERBUFFER, format, width, height);
+      gl.framebufferRenderbuffer(gl.FRAMEBUFFER, attachment, gl.RENDERBUFFER, buffer);
+    }
+  }
   const floor = [];
   for (let i = 0; i < n; ++i) {
     const start = performance.now();
-    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, target);
     gl.viewport(0, 0, width, height);
     gl.enable(gl.DEPTH_TEST);
     gl.depthFunc(gl.LESS);
@@ -74,8 +90,7 @@ function measureInPage(n, step, fragments) {
     wait();
     floor.push(performance.now() - start);
   }
-  const attributes = gl.getContextAttributes();
-  return {game, floor, size: [width, height], depthBuffer: attributes.depth};
+  return {game, floor, size: [width, height], depthBuffer};
 }
 
 // Runs in the page: the scene file and every content file it names (by the extensions content
@@ -119,7 +134,7 @@ const at = (xs, q) => {
   return s[Math.min(s.length - 1, Math.floor(q * (s.length - 1)))];
 };
 
-const server = await serve(path.join(root, 'build-web', 'dist'));
+const server = await serve(process.env.LONGSHOT_WEB_DIST || path.join(root, 'build-web', 'dist'));
 const browser = await launchBrowser();
 const results = {plain: [], scoped: []}, loads = [];
 try {
@@ -161,18 +176,19 @@ try {
     }
   }
   const load = os.loadavg().map((x) => x.toFixed(1)).join(' ');
-  console.log(`level 26 at ${results.plain[0].size.join('x')} (depth buffer: ` +
-    `${results.plain[0].depthBuffer}), ${frames} frames a run, ${runs} runs, load average ${load}`);
+  console.log(`level 26 at ${results.plain[0].size.join('x')}, ${frames} frames a run, ${runs} ` +
+    `runs, load average ${load}; the floor drawn ` +
+    `${results.plain[0].depthBuffer ? 'on the canvas' : 'into a framebuffer with a depth buffer'}`);
   for (const view of ['plain', 'scoped']) {
     const runsOf = results[view];
-    const row = (name, pick) => {
+    const row = (pick) => {
       const med = runsOf.map((m) => at(pick(m), 0.5)), p99 = runsOf.map((m) => at(pick(m), 0.99));
-      return `${name} median ${median(med).toFixed(2)} ms (runs ${Math.min(...med).toFixed(2)}..` +
+      return `median ${median(med).toFixed(2)} ms (runs ${Math.min(...med).toFixed(2)}..` +
         `${Math.max(...med).toFixed(2)}), p99 ${median(p99).toFixed(2)} ms`;
     };
     const ratios = runsOf.map((m) => at(m.game, 0.5) / at(m.floor, 0.5));
-    console.log(`${view}: game ${row('', (m) => m.game)}; floor (${floorFragments[view] / 1e6} M ` +
-      `fragments) ${row('', (m) => m.floor)}; ratio ${median(ratios).toFixed(2)} ` +
+    console.log(`${view}: game ${row((m) => m.game)}; floor (${floorFragments[view] / 1e6} M ` +
+      `fragments) ${row((m) => m.floor)}; ratio ${median(ratios).toFixed(2)} ` +
       `(runs ${Math.min(...ratios).toFixed(2)}..${Math.max(...ratios).toFixed(2)})`);
   }
   const l = loads.map((x) => x.load), p = loads.map((x) => x.parse);
