@@ -6,7 +6,7 @@
 // frame's fragment count. And the level's first load in the page, from the program's start to
 // its first frame drawn, beside a parse-only floor: the scene's file and every content file it
 // names read and parsed (JSON.parse) from the page's own files.
-// It runs beside the browser tests' helpers and puppeteer-core, which ./run test leaves in
+// It runs beside the browser tests' support module and puppeteer-core, which ./run test leaves in
 // build-web/npm/:
 //   cp tools/web/frame-time.mjs build-web/npm/ &&
 //     LONGSHOT_ROOT=$PWD node build-web/npm/frame-time.mjs [FRAMES] [RUNS]
