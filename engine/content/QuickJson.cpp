@@ -1,6 +1,5 @@
 #include "engine/content/detail/QuickJson.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -20,34 +19,80 @@ bool holdsSurrogate(const char* s, std::size_t n) {
     return false;
 }
 
+// Takes what RapidJSON's check of a code point copies, and keeps none of it.
+struct Discard {
+    using Ch = char;
+    void Put(char) {}
+};
+
+// Whether `text` is well-formed UTF-8 by RapidJSON's own check, run only where a byte is not
+// ASCII: real content is ASCII but for a few words.
+bool isUtf8(const std::string& text) {
+    rapidjson::StringStream in(text.c_str());
+    const char* end = text.data() + text.size();
+    Discard discard;
+    while (in.src_ < end) {
+        std::uint64_t word;
+        if (end - in.src_ >= std::ptrdiff_t(sizeof word)) {
+            std::memcpy(&word, in.src_, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                in.src_ += sizeof word;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(*in.src_) < 0x80)
+            ++in.src_;
+        else if (!rapidjson::UTF8<>::Validate(in, discard))
+            return false;
+    }
+    return true;
+}
+
 // Builds the document from RapidJSON's events. Numbers arrive as their text, converted as
 // nlohmann converts them: an integer that fits its type stays one, anything else is the
 // nearest double (both conversions round correctly, so the values are the same).
 struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     nlohmann::json root;
-    std::vector<nlohmann::json*> open;
+    // An array's items wait in `items` until it closes, then move into it at once, in room made
+    // for exactly them.
+    struct Open {
+        nlohmann::json* value;  // null: the value is items[index]
+        std::size_t index;
+        std::size_t firstItem;
+    };
+    std::vector<Open> open;
+    std::vector<nlohmann::json> items;
     std::string key;
     int depthLimit = 0;
 
+    nlohmann::json& valueOf(const Open& o) { return o.value ? *o.value : items[o.index]; }
+
     bool add(nlohmann::json&& value, bool container = false) {
-        nlohmann::json* slot = &root;
-        if (!open.empty()) {
-            nlohmann::json& parent = *open.back();
-            if (auto* array = parent.get_ptr<nlohmann::json::array_t*>()) {
-                array->push_back(std::move(value));
-                slot = &array->back();
-            } else {
-                // A key written twice keeps its last value, as in nlohmann's reading.
-                slot = &(*parent.get_ptr<nlohmann::json::object_t*>())[std::move(key)];
-                *slot = std::move(value);
-            }
-        } else {
+        Open slot{&root, 0, 0};
+        if (open.empty()) {
             root = std::move(value);
+        } else if (nlohmann::json& parent = valueOf(open.back()); parent.is_array()) {
+            items.push_back(std::move(value));
+            slot = {nullptr, items.size() - 1, 0};
+        } else {
+            // A key written twice keeps its last value, as in nlohmann's reading.
+            slot.value = &(*parent.get_ptr<nlohmann::json::object_t*>())[std::move(key)];
+            *slot.value = std::move(value);
         }
         if (container) {
             if (int(open.size()) >= depthLimit) return false;
+            slot.firstItem = items.size();
             open.push_back(slot);
         }
+        return true;
+    }
+    bool closeArray() {
+        const Open o = open.back();
+        open.pop_back();
+        const auto first = items.begin() + std::ptrdiff_t(o.firstItem);
+        valueOf(o).get_ptr<nlohmann::json::array_t*>()->assign(
+            std::make_move_iterator(first), std::make_move_iterator(items.end()));
+        items.erase(first, items.end());
         return true;
     }
     bool Null() { return add(nullptr); }
@@ -81,7 +126,7 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     bool StartObject() { return add(nlohmann::json::object(), true); }
     bool EndObject(rapidjson::SizeType) { return open.pop_back(), true; }
     bool StartArray() { return add(nlohmann::json::array(), true); }
-    bool EndArray(rapidjson::SizeType) { return open.pop_back(), true; }
+    bool EndArray(rapidjson::SizeType) { return closeArray(); }
 };
 
 }  // namespace
@@ -97,13 +142,8 @@ std::optional<nlohmann::json> quickParse(const std::string& text, int depthLimit
     std::string copy = text;
     rapidjson::InsituStringStream in(copy.data());
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    const bool read =
-        ascii
-            ? !reader.Parse<kFlags>(in, builder).IsError()
-            : !reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(in, builder).IsError();
-    if (!read) return std::nullopt;
+    // The whole text is checked at once, as every string in it is then well-formed too.
+    if (!isUtf8(text) || reader.Parse<kFlags>(in, builder).IsError()) return std::nullopt;
     return std::move(builder.root);
 }
 
