@@ -170,6 +170,10 @@ void Content::madeFrom(const std::set<std::filesystem::path>& files) {
     for (auto& set : reading_) set.insert(files.begin(), files.end());
 }
 
+void Content::madeFrom(const std::filesystem::path& file) {
+    for (auto& set : reading_) set.insert(file);
+}
+
 void Content::forget(const std::set<std::filesystem::path>& files) {
     const auto touches = [&](const std::set<std::filesystem::path>& made) {
         for (const auto& f : made)
@@ -196,7 +200,7 @@ void Content::forget(const std::set<std::filesystem::path>& files) {
 }
 
 bool Content::readText(const std::string& rel, std::string& text) {
-    madeFrom({(root_ / rel).lexically_normal()});
+    madeFrom((root_ / rel).lexically_normal());
     FileRead read = readRegularFile(root_ / rel, kMaxContentFileBytes);
     switch (read.problem) {
         case FileReadProblem::None:
@@ -465,7 +469,7 @@ void Content::registerAssetKind(std::type_index type, std::vector<std::string> e
 std::shared_ptr<const void> Content::asset(std::type_index type, const std::string& assetPath) {
     const auto key = std::make_pair(type, assetPath);
     if (auto it = assets_.find(key); it != assets_.end()) {
-        if (auto f = assetFiles_.find(key); f != assetFiles_.end()) madeFrom({f->second});
+        if (auto f = assetFiles_.find(key); f != assetFiles_.end()) madeFrom(f->second);
         return it->second;
     }
     auto kind = kinds_.find(type);
@@ -491,7 +495,7 @@ std::shared_ptr<const void> Content::asset(std::type_index type, const std::stri
     if (!a) report(relative(file), "", error.empty() ? "cannot be read" : error);
     assets_[key] = a;
     assetFiles_[key] = file.lexically_normal();
-    madeFrom({assetFiles_[key]});
+    madeFrom(assetFiles_[key]);
     return a;
 }
 

@@ -123,9 +123,9 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
         key.assign(s, n);
         return true;
     }
-    bool StartObject() { return add(nlohmann::json::object(), true); }
+    bool StartObject() { return add(nlohmann::json(nlohmann::json::value_t::object), true); }
     bool EndObject(rapidjson::SizeType) { return open.pop_back(), true; }
-    bool StartArray() { return add(nlohmann::json::array(), true); }
+    bool StartArray() { return add(nlohmann::json(nlohmann::json::value_t::array), true); }
     bool EndArray(rapidjson::SizeType) { return closeArray(); }
 };
 
