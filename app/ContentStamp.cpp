@@ -4,16 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "engine/core/FileRead.h"
 
 namespace app {
 
@@ -116,16 +117,23 @@ std::filesystem::path self() {
 // A line is a key, then the scene names, each after a tab.
 using Line = std::vector<std::string>;
 
+// A stamp file holds a few lines; one beyond this is not ours, and reads as holding none.
+constexpr std::size_t kMaxStampBytes = 1u << 20;
+
 std::vector<Line> readLines(const std::filesystem::path& file) {
     std::vector<Line> lines;
-    std::ifstream in(file);
-    for (std::string text; std::getline(in, text);) {
+    const engine::FileRead read = engine::readRegularFile(file, kMaxStampBytes);
+    const std::string_view all = read.bytes;
+    for (std::size_t start = 0; start < all.size();) {
+        const std::size_t newline = std::min(all.find('\n', start), all.size());
+        const std::string_view text = all.substr(start, newline - start);
+        start = newline + 1;
         if (text.empty()) continue;
         Line line;
         for (std::size_t at = 0;;) {
             const std::size_t tab = text.find('\t', at);
-            line.push_back(text.substr(at, tab - at));
-            if (tab == std::string::npos) break;
+            line.emplace_back(text.substr(at, tab - at));
+            if (tab == std::string_view::npos) break;
             at = tab + 1;
         }
         lines.push_back(std::move(line));
