@@ -230,6 +230,8 @@ void PlainBullet::addObject(const btCollisionObject& source) {
         world_->addRigidBody(body.get(), proxy.m_collisionFilterGroup, proxy.m_collisionFilterMask);
         m->object = std::move(body);
     } else {
+        // Triggers too, without contact response: Bullet's narrow phase on their pairs is how a
+        // plain program would learn what enters them.
         m->object = std::make_unique<btCollisionObject>();
         m->object->setCollisionShape(shape);
         m->object->setCollisionFlags(source.getCollisionFlags());

@@ -1,6 +1,7 @@
 #pragma once
 // A default Bullet world kept a copy of another one, step by step: the floor our physics step is
-// measured against.
+// measured against. It is fed, not rebuilt, with every object and the awake set of the game's
+// world, since a plain Bullet program keeps its bodies and only sets their state between steps.
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The physics step in the two busiest levels, played with their winning scripts, and in ragdolls
 // falling among bodies at rest: our whole step against Bullet's own step of the same bodies
 // inside it, and against a default Bullet world fed the same bodies before each of its steps
-// (the least a plain Bullet program would spend on the same work).
+// (the least a plain Bullet program would spend on the same work). A row's time holds the plain
+// world's feed and step too; the counters tell the steps apart.
 //
 // Instructions come from callgrind, counting a region over the run's steps (all repetitions):
 // ours with --collect-atstart=no --toggle-collect='engine::PhysicsWorld::fixedStep*'
