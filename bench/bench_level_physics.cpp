@@ -4,18 +4,24 @@
 // (the least a plain Bullet program would spend on the same work). A row's time holds the plain
 // world's feed and step too; the counters tell the steps apart.
 //
-// Instructions come from callgrind, counting a region over the run's steps (all repetitions):
-// ours with --collect-atstart=no --toggle-collect='engine::PhysicsWorld::fixedStep*'
-// --toggle-collect='bench::PlainBullet::feed*' (the feed runs inside our step; the second toggle
-// leaves it out), the plain world's with only --toggle-collect='bench::PlainBullet::step*'.
+// Instructions: run under valgrind --tool=callgrind --collect-atstart=no with
+// LONGSHOT_CALLGRIND=ours (our steps, less the feed) or =plain (the plain world's steps); callgrind
+// collects only in the measured steps, and its "Collected" over the steps printed is a step's
+// count.
 #include <LinearMath/btQuickprof.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "bench/LevelPlay.h"
 #include "bench/Measure.h"
@@ -33,6 +39,23 @@ namespace {
 using bench::Clock;
 using bench::since;
 
+// The steps callgrind counts, from LONGSHOT_CALLGRIND.
+enum class Counted { None, Ours, Plain };
+Counted counted() {
+    static const Counted c = [] {
+        const char* v = std::getenv("LONGSHOT_CALLGRIND");
+        if (!v) return Counted::None;
+        if (std::strcmp(v, "ours") == 0) return Counted::Ours;
+        if (std::strcmp(v, "plain") == 0) return Counted::Plain;
+        return Counted::None;
+    }();
+    return c;
+}
+// Flips callgrind's collection when `region` is the one counted.
+void toggleCount(Counted region) {
+    if (counted() == region) CALLGRIND_TOGGLE_COLLECT;
+}
+
 struct StepClock {
     Clock::time_point stepStart, bulletStart;
     double ours = 0.0, bullet = 0.0, plain = 0.0;  // seconds
@@ -45,6 +68,7 @@ struct StepClock {
     const btDiscreteDynamicsWorld* source = nullptr;
     float dt = 0.f;
     bool fed = false, inPlainStep = false;
+    bool measuring = false;  // this step is one of the measured ones
 };
 StepClock gClock;
 
@@ -59,11 +83,13 @@ void enterZone(const char* name) {
     if (gClock.inPlainStep) return;
     if (gClock.depth++ == 0 && isBulletStep(name)) {
         if (gClock.plainWorld && gClock.source) {
+            toggleCount(Counted::Ours);
             const Clock::time_point t0 = Clock::now();
             // Inside Bullet's step gravity is added and kinematic motion saved already.
             const bool midStep = std::strcmp(name, "internalSingleStepSimulation") == 0;
             gClock.plainWorld->feed(*gClock.source, gClock.dt, midStep);
             gClock.fedThisStep += since(t0);
+            toggleCount(Counted::Ours);
             gClock.fed = true;
         }
         gClock.inBulletStep = true;
@@ -84,18 +110,23 @@ struct StepStart final : engine::Service {
         gClock.dt = dt;
         gClock.fed = false;
         gClock.fedThisStep = 0.0;
+        gClock.measuring = gClock.plainWorld != nullptr;
+        if (gClock.measuring) toggleCount(Counted::Ours);
         gClock.stepStart = Clock::now();
     }
 };
 struct StepEnd final : engine::Service {
     void fixedStep(float dt) override {
         gClock.ours += since(gClock.stepStart) - gClock.fedThisStep;
+        if (gClock.measuring) toggleCount(Counted::Ours);
         ++gClock.steps;
         if (!gClock.fed) return;
         gClock.inPlainStep = true;
+        toggleCount(Counted::Plain);
         const Clock::time_point t0 = Clock::now();
         gClock.plainWorld->step(dt);
         gClock.plain += since(t0);
+        toggleCount(Counted::Plain);
         gClock.inPlainStep = false;
         ++gClock.plainSteps;
     }
