@@ -1,7 +1,10 @@
 // Frame time of level 2 and of the busiest level, plain and scoped, in a 1280 x 720 window on
 // whatever GL the machine has (llvmpipe on a machine without a GPU), with what each frame asks
 // of the GL: draw calls, triangles and shaded fragments (and their overdraw factor, fragments
-// per screen pixel). Without a display it runs itself again under xvfb-run.
+// per screen pixel). Each frame is timed whole (frame_*: the game's update, then the render) and
+// as its render alone (render_*: the drawing's submission, then the GL's finishing it), which
+// is what stands beside the trivial-shader floor. Without a display it runs itself again under
+// xvfb-run.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -219,11 +222,21 @@ struct Level {
         return {};
     }
 
-    void frame() {
+    /// What one frame took, in milliseconds: the whole of it, the render alone (submission
+    /// and shading) and the submission alone (the main thread's share before the GL finishes).
+    struct Times {
+        double frame, render, submit;
+    };
+    Times frame() {
+        const double start = backend->seconds();
         backend->pollEvents();
         rt.frame(kStep);
+        const double drawn = backend->seconds();
         backend->draw();
+        const double submitted = backend->seconds();
         backend->finish();
+        const double end = backend->seconds();
+        return {(end - start) * 1000.0, (end - drawn) * 1000.0, (submitted - drawn) * 1000.0};
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -234,6 +247,14 @@ double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     const std::size_t i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
     return v[i];
+}
+
+/// `name`_min_ms, _median_ms, _p99_ms and _max_ms of `ms`.
+void spread(benchmark::State& state, const std::string& name, const std::vector<double>& ms) {
+    state.counters[name + "_min_ms"] = percentile(ms, 0.0);
+    state.counters[name + "_median_ms"] = percentile(ms, 0.5);
+    state.counters[name + "_p99_ms"] = percentile(ms, 0.99);
+    state.counters[name + "_max_ms"] = percentile(ms, 1.0);
 }
 
 Level& sharedLevel() {
@@ -250,9 +271,10 @@ double floorFragments(int index, bool scoped, double measured) {
 }
 
 // The trivial-shader frame at the frame's fragment count, timed as many times in the same
-// window, and the frame's median over the floor's.
+// window, and the render's median (the game's update left out: the floor only draws) over the
+// floor's.
 void floorBeside(benchmark::State& state, Level& level, int index, bool scoped, double fragments,
-                 const std::vector<double>& frameMs) {
+                 const std::vector<double>& renderMs) {
     GLint program = 0, vao = 0, fbo = 0, viewport[4] = {0, 0, 0, 0};
     GLfloat clear[4] = {0.f, 0.f, 0.f, 0.f};
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -271,7 +293,7 @@ void floorBeside(benchmark::State& state, Level& level, int index, bool scoped, 
     static TrivialFrame trivial;
     const double shaded = floorFragments(index, scoped, fragments);
     std::vector<double> ms;
-    for (std::size_t i = 0; i < frameMs.size(); ++i) {
+    for (std::size_t i = 0; i < renderMs.size(); ++i) {
         const double start = level.backend->seconds();
         trivial.draw(shaded);
         level.backend->finish();
@@ -296,10 +318,8 @@ void floorBeside(benchmark::State& state, Level& level, int index, bool scoped, 
     const double floor = percentile(ms, 0.5);
     state.counters["floor_fragments"] = shaded;
     state.counters["floor_fragments_shaded"] = ran;
-    state.counters["floor_min_ms"] = percentile(ms, 0.0);
-    state.counters["floor_median_ms"] = floor;
-    state.counters["floor_max_ms"] = percentile(ms, 1.0);
-    state.counters["ratio_to_floor"] = floor > 0.0 ? percentile(frameMs, 0.5) / floor : 0.0;
+    spread(state, "floor", ms);
+    state.counters["ratio_to_floor"] = floor > 0.0 ? percentile(renderMs, 0.5) / floor : 0.0;
 }
 
 /// `kind` names the pictures LONGSHOT_BENCH_SHOTS keeps.
@@ -316,11 +336,12 @@ void measure(benchmark::State& state, const std::string& kind) {
         engine::scriptedInput().press({640.f, 360.f});
         level->frames(120);  // the scope-in animation and zoom
     }
-    std::vector<double> ms;
+    std::vector<double> frameMs, renderMs, submitMs;
     for (auto _ : state) {
-        const double start = level->backend->seconds();
-        level->frame();
-        ms.push_back((level->backend->seconds() - start) * 1000.0);
+        const Level::Times t = level->frame();
+        frameMs.push_back(t.frame);
+        renderMs.push_back(t.render);
+        submitMs.push_back(t.submit);
     }
     // What one frame asks of the GL, from one more frame drawn under the counters.
     double triangles = 0.0, fragments = 0.0, passed = 0.0;
@@ -356,12 +377,11 @@ void measure(benchmark::State& state, const std::string& kind) {
     state.counters["fragments"] = fragments;
     state.counters["overdraw"] = fragments / (1280.0 * 720.0);
     state.counters["depth_passed"] = passed;
-    state.counters["min_ms"] = percentile(ms, 0.0);
-    state.counters["median_ms"] = percentile(ms, 0.5);
-    state.counters["p99_ms"] = percentile(ms, 0.99);
-    state.counters["max_ms"] = percentile(ms, 1.0);
-    state.counters["frames"] = double(ms.size());
-    floorBeside(state, *level, index, scoped, fragments, ms);
+    spread(state, "frame", frameMs);
+    spread(state, "render", renderMs);
+    state.counters["submit_median_ms"] = percentile(submitMs, 0.5);
+    state.counters["frames"] = double(frameMs.size());
+    floorBeside(state, *level, index, scoped, fragments, renderMs);
 }
 
 // Arguments: the level's build index, then 0 for the plain frame or 1 for the scoped one.
