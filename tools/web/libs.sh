@@ -11,6 +11,16 @@ cache="${LONGSHOT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/longshot-web}"
 jobs="${LONGSHOT_WEB_JOBS:-6}"
 mkdir -p "$cache"
 
+# Debian's emcc keeps a frozen, read-only cache of its system libraries; the build needs a
+# writable copy. Any emcc call (even --version) makes the folder, so the stamp tells a full copy.
+export EM_CACHE="$cache/emcache"
+if [ ! -f "$EM_CACHE/sysroot_install.stamp" ]; then
+  rm -rf "$EM_CACHE.tmp"
+  cp -r "$(dirname "$(readlink -f "$(command -v emcc)")")/cache" "$EM_CACHE.tmp"
+  rm -rf "$EM_CACHE"
+  mv "$EM_CACHE.tmp" "$EM_CACHE"
+fi
+
 # Source package of each library, in build order (later ones link earlier ones).
 sources=(bullet recastnavigation freetype harfbuzz icu libogg libvorbis libsndfile libsdl2 libsdl2-mixer)
 
@@ -86,11 +96,6 @@ if [ ! -f "$prefix/.complete" ]; then
   work="$cache/work-$key"
   rm -rf "$work" "$prefix.partial"
   mkdir -p "$work" "$prefix.partial"/{lib/pkgconfig,include,share}
-  export EM_CACHE="$cache/emcache"
-  if [ ! -d "$EM_CACHE" ]; then
-    cp -r "$(dirname "$(readlink -f "$(command -v emcc)")")/cache" "$EM_CACHE.tmp"
-    mv "$EM_CACHE.tmp" "$EM_CACHE"
-  fi
   export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
   export PKG_CONFIG_LIBDIR="$prefix.partial/lib/pkgconfig" PKG_CONFIG_PATH=""
   P="$prefix.partial" J="$jobs" W="$work" R="$here/recipes"
@@ -102,7 +107,17 @@ if [ ! -f "$prefix/.complete" ]; then
     t0=$(date +%s)
     echo "web: building $s" >&2
     log="$work/$s.log"
-    if ! ( . "$here/recipes/$s.sh"; build "$src" ) >"$log" 2>&1; then
+    # Not run as a condition (if, ||): there bash ignores errexit, and a recipe whose compiler
+    # failed would count as built when its last line succeeded.
+    set +e
+    (
+      set -e
+      . "$here/recipes/$s.sh"
+      build "$src"
+    ) >"$log" 2>&1
+    status=$?
+    set -e
+    if [ "$status" -ne 0 ]; then
       tail -40 "$log" >&2
       echo "web: building $s failed; the log is $log" >&2
       exit 1
