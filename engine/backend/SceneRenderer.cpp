@@ -89,6 +89,9 @@ struct SceneRenderer::View {
     Vec3 eye;
     Vec3 right;
     Vec3 up;
+    Vec3 forward;
+    /// Angle from the middle of the view to its corners, in radians.
+    float halfDiagonal;
     Vec3 fogColor;
     const Camera* camera;
 };
@@ -184,6 +187,10 @@ void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec
     view.eye = camera.viewPosition();
     view.right = turn * kRight;
     view.up = turn * kUp;
+    view.forward = turn * kForward;
+    const float aspect = float(size.x) / float(size.y);
+    view.halfDiagonal = std::atan(std::tan(glm::radians(camera.fieldOfView) * 0.5f) *
+                                  std::sqrt(1.f + aspect * aspect));
     const Color bg = camera.backgroundColor;
     view.fogColor =
         camera.clearFlags == CameraClearFlags::SolidColor ? Vec3(bg) : atmosphere_.horizon;
@@ -211,7 +218,9 @@ void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec
 }
 
 void SceneRenderer::drawSky(const View& view) {
-    const auto& s = shaders_.sky;
+    // A view away from the sun draws the sky without it: its disc and glare cost every pixel.
+    const bool sun = Shaders::sunShows(view.forward, view.halfDiagonal, atmosphere_.sunDirection);
+    const auto& s = sun ? shaders_.sky : shaders_.sunlessSky;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
