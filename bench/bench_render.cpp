@@ -1,7 +1,10 @@
 // Frame time of level 2 and of the busiest level, plain and scoped, in a 1280 x 720 window on
 // whatever GL the machine has (llvmpipe on a machine without a GPU), with what each frame asks
 // of the GL: draw calls, triangles and shaded fragments (and their overdraw factor, fragments
-// per screen pixel). Without a display it runs itself again under xvfb-run.
+// per screen pixel). Each frame is timed whole (frame_*: the game's update, then the render) and
+// as its render alone (render_*: the drawing's submission, then the GL's finishing it), which
+// is what stands beside the trivial-shader floor. Without a display it runs itself again under
+// xvfb-run.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -98,24 +101,23 @@ class FrameQueries {
     GLuint ids_[3] = {0, 0, 0};
 };
 
-/// The least a frame of `fragments` shaded fragments could cost this GL: full-screen quads, as
-/// many as the fragments fill (the last one cut short by the scissor), each nearer than the last
-/// so that every fragment passes the depth test and is shaded, with a shader that writes one
-/// colour. The depth test also keeps llvmpipe from dropping a tile's earlier draws when an opaque
-/// one covers it whole, which would shade only the last quad. Drawn in the level's window.
-class TrivialFrame {
+/// Full-screen quads as many as `fragments` fill (the last one cut short by the scissor), each
+/// with its own depth, shaded by a fragment shader that sets `c` from `v` (0..1 across the
+/// screen). Drawn into a target of its own made as the game's is (8-bit colour, 24-bit depth):
+/// the window has no depth buffer, where a depth test would pass everything for nothing.
+class QuadFrame {
   public:
-    TrivialFrame() {
+    explicit QuadFrame(const char* colour) {
         const char* vs =
             "#version 330 core\n"
-            "uniform float z;\n"
+            "uniform float z;\nout vec2 v;\n"
             "const vec2 p[3] = vec2[](vec2(-1,-1), vec2(3,-1), vec2(-1,3));\n"
-            "void main() { gl_Position = vec4(p[gl_VertexID], z, 1); }\n";
-        const char* fs =
-            "#version 330 core\nout vec4 c;\n"
-            "void main() { c = vec4(0.5, 0.4, 0.3, 1.0); }\n";
+            "void main() { v = p[gl_VertexID] * 0.5 + 0.5; gl_Position = vec4(p[gl_VertexID], z, "
+            "1); }\n";
+        const std::string fs = std::string("#version 330 core\nin vec2 v;\nout vec4 c;\n") + colour;
         program_ = glCreateProgram();
-        for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
+        for (auto [kind, text] :
+             {std::pair{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs.c_str()}}) {
             const GLuint shader = glCreateShader(kind);
             glShaderSource(shader, 1, &text, nullptr);
             glCompileShader(shader);
@@ -125,17 +127,33 @@ class TrivialFrame {
         glLinkProgram(program_);
         depth_ = glGetUniformLocation(program_, "z");
         glGenVertexArrays(1, &vao_);
+        glGenFramebuffers(1, &framebuffer_);
+        glGenRenderbuffers(2, buffers_);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  buffers_[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  buffers_[1]);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    ~TrivialFrame() {
+    ~QuadFrame() {
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteRenderbuffers(2, buffers_);
         glDeleteVertexArrays(1, &vao_);
         glDeleteProgram(program_);
     }
-    /// Clears the screen and shades `fragments` fragments of 1280 x 720 screens.
-    void draw(double fragments) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    /// Clears the screen and draws `fragments` fragments of 1280 x 720 screens, each screen
+    /// nearer than the last (every fragment passes the depth test) or, `nearestFirst`, farther
+    /// (all but the first screen's fail it). `prePass` lays the depth of all of them first,
+    /// colour off, and then shades where the depth is equal: only the nearest is shaded.
+    void draw(double fragments, bool nearestFirst = false, bool prePass = false) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glViewport(0, 0, kWidth, kHeight);
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -143,9 +161,30 @@ class TrivialFrame {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glUseProgram(program_);
         glBindVertexArray(vao_);
+        if (prePass) {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glDepthFunc(GL_LESS);
+            screens(fragments, nearestFirst);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_FALSE);
+            glDepthFunc(GL_EQUAL);
+        } else {
+            glDepthFunc(GL_LESS);
+        }
+        screens(fragments, nearestFirst);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+  private:
+    void screens(double fragments, bool nearestFirst) {
         const double screen = double(kWidth) * kHeight;
-        float z = 0.9f;
-        for (double left = fragments; left > 0.0; left -= screen, z -= 0.1f) {
+        float z = nearestFirst ? -0.9f : 0.9f;
+        const float step = nearestFirst ? 0.1f : -0.1f;
+        for (double left = fragments; left > 0.0; left -= screen, z += step) {
             glUniform1f(depth_, z);
             const bool part = left < screen;
             if (part) {
@@ -155,15 +194,37 @@ class TrivialFrame {
             glDrawArrays(GL_TRIANGLES, 0, 3);
             if (part) glDisable(GL_SCISSOR_TEST);
         }
-        glBindVertexArray(0);
-        glUseProgram(0);
     }
-
-  private:
     static constexpr int kWidth = 1280, kHeight = 720;
-    GLuint program_ = 0, vao_ = 0;
+    GLuint program_ = 0, vao_ = 0, framebuffer_ = 0;
+    GLuint buffers_[2] = {0, 0};
     GLint depth_ = -1;
 };
+
+/// The least a frame of `fragments` shaded fragments could cost this GL: full-screen quads, each
+/// nearer than the last so that every fragment passes the depth test and is shaded, with a
+/// shader that writes one colour. The depth test also keeps llvmpipe from dropping a tile's
+/// earlier draws when an opaque one covers it whole, which would shade only the last quad.
+QuadFrame& trivialFrame() {
+    static QuadFrame trivial("void main() { c = vec4(0.5, 0.4, 0.3, 1.0); }\n");
+    return trivial;
+}
+
+/// A shader as dear as the ground's: value noise at two scales from a sine hash, and the fog.
+QuadFrame& costlyFrame() {
+    static QuadFrame costly(
+        "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }\n"
+        "float noise(vec2 p) {\n"
+        "  vec2 i = floor(p), f = fract(p); vec2 u = f * f * (3.0 - 2.0 * f);\n"
+        "  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x),\n"
+        "             mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y); }\n"
+        "void main() {\n"
+        "  vec2 p = v * vec2(400.0, 200.0);\n"
+        "  float m = noise(p * 0.23) * 0.6 + noise(p * 1.9) * 0.4;\n"
+        "  float fog = exp(-dot(p, p) * 1e-5);\n"
+        "  c = vec4(vec3(0.4, 0.5, 0.3) * (0.78 + 0.36 * m) * fog, 1.0); }\n");
+    return costly;
+}
 
 /// A level after its briefing was tapped away, drawn by a hidden window of the bench's own.
 struct Level {
@@ -219,11 +280,21 @@ struct Level {
         return {};
     }
 
-    void frame() {
+    /// What one frame took, in milliseconds: the whole of it, the render alone (submission
+    /// and shading) and the submission alone (the main thread's share before the GL finishes).
+    struct Times {
+        double frame, render, submit;
+    };
+    Times frame() {
+        const double start = backend->seconds();
         backend->pollEvents();
         rt.frame(kStep);
+        const double drawn = backend->seconds();
         backend->draw();
+        const double submitted = backend->seconds();
         backend->finish();
+        const double end = backend->seconds();
+        return {(end - start) * 1000.0, (end - drawn) * 1000.0, (submitted - drawn) * 1000.0};
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -234,6 +305,14 @@ double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     const std::size_t i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
     return v[i];
+}
+
+/// `name`_min_ms, _median_ms, _p99_ms and _max_ms of `ms`.
+void spread(benchmark::State& state, const std::string& name, const std::vector<double>& ms) {
+    state.counters[name + "_min_ms"] = percentile(ms, 0.0);
+    state.counters[name + "_median_ms"] = percentile(ms, 0.5);
+    state.counters[name + "_p99_ms"] = percentile(ms, 0.99);
+    state.counters[name + "_max_ms"] = percentile(ms, 1.0);
 }
 
 Level& sharedLevel() {
@@ -250,9 +329,10 @@ double floorFragments(int index, bool scoped, double measured) {
 }
 
 // The trivial-shader frame at the frame's fragment count, timed as many times in the same
-// window, and the frame's median over the floor's.
+// window, and the render's median (the game's update left out: the floor only draws) over the
+// floor's.
 void floorBeside(benchmark::State& state, Level& level, int index, bool scoped, double fragments,
-                 const std::vector<double>& frameMs) {
+                 const std::vector<double>& renderMs) {
     GLint program = 0, vao = 0, fbo = 0, viewport[4] = {0, 0, 0, 0};
     GLfloat clear[4] = {0.f, 0.f, 0.f, 0.f};
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -268,10 +348,10 @@ void floorBeside(benchmark::State& state, Level& level, int index, bool scoped, 
     bool enabled[4];
     for (int i = 0; i < 4; ++i) enabled[i] = glIsEnabled(caps[i]);
 
-    static TrivialFrame trivial;
+    QuadFrame& trivial = trivialFrame();
     const double shaded = floorFragments(index, scoped, fragments);
     std::vector<double> ms;
-    for (std::size_t i = 0; i < frameMs.size(); ++i) {
+    for (std::size_t i = 0; i < renderMs.size(); ++i) {
         const double start = level.backend->seconds();
         trivial.draw(shaded);
         level.backend->finish();
@@ -296,10 +376,8 @@ void floorBeside(benchmark::State& state, Level& level, int index, bool scoped, 
     const double floor = percentile(ms, 0.5);
     state.counters["floor_fragments"] = shaded;
     state.counters["floor_fragments_shaded"] = ran;
-    state.counters["floor_min_ms"] = percentile(ms, 0.0);
-    state.counters["floor_median_ms"] = floor;
-    state.counters["floor_max_ms"] = percentile(ms, 1.0);
-    state.counters["ratio_to_floor"] = floor > 0.0 ? percentile(frameMs, 0.5) / floor : 0.0;
+    spread(state, "floor", ms);
+    state.counters["ratio_to_floor"] = floor > 0.0 ? percentile(renderMs, 0.5) / floor : 0.0;
 }
 
 /// `kind` names the pictures LONGSHOT_BENCH_SHOTS keeps.
@@ -316,11 +394,12 @@ void measure(benchmark::State& state, const std::string& kind) {
         engine::scriptedInput().press({640.f, 360.f});
         level->frames(120);  // the scope-in animation and zoom
     }
-    std::vector<double> ms;
+    std::vector<double> frameMs, renderMs, submitMs;
     for (auto _ : state) {
-        const double start = level->backend->seconds();
-        level->frame();
-        ms.push_back((level->backend->seconds() - start) * 1000.0);
+        const Level::Times t = level->frame();
+        frameMs.push_back(t.frame);
+        renderMs.push_back(t.render);
+        submitMs.push_back(t.submit);
     }
     // What one frame asks of the GL, from one more frame drawn under the counters.
     double triangles = 0.0, fragments = 0.0, passed = 0.0;
@@ -356,12 +435,11 @@ void measure(benchmark::State& state, const std::string& kind) {
     state.counters["fragments"] = fragments;
     state.counters["overdraw"] = fragments / (1280.0 * 720.0);
     state.counters["depth_passed"] = passed;
-    state.counters["min_ms"] = percentile(ms, 0.0);
-    state.counters["median_ms"] = percentile(ms, 0.5);
-    state.counters["p99_ms"] = percentile(ms, 0.99);
-    state.counters["max_ms"] = percentile(ms, 1.0);
-    state.counters["frames"] = double(ms.size());
-    floorBeside(state, *level, index, scoped, fragments, ms);
+    spread(state, "frame", frameMs);
+    spread(state, "render", renderMs);
+    state.counters["submit_median_ms"] = percentile(submitMs, 0.5);
+    state.counters["frames"] = double(frameMs.size());
+    floorBeside(state, *level, index, scoped, fragments, renderMs);
 }
 
 // Arguments: the level's build index, then 0 for the plain frame or 1 for the scoped one.
@@ -411,6 +489,46 @@ BENCHMARK(BM_RestingRagdolls)
     ->Args({2, 0})
     ->Args({2, 1})
     ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What this GL does with fragments that fail the depth test: three screens of fragments shaded
+// by a trivial or a costly shader, drawn so that every fragment passes (each screen nearer than
+// the last), so that all but the first screen's fail (nearest first), or after a depth-only
+// pass (only the nearest is shaded, where the depth is equal). ms_per_screen is the time over
+// the screens of fragments rasterised.
+void BM_DepthFailingFragments(benchmark::State& state) {
+    Level& level = sharedLevel();
+    if (!level.backend || !level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    const bool costly = state.range(0) != 0;
+    const int order = int(state.range(1));
+    QuadFrame& quads = costly ? costlyFrame() : trivialFrame();
+    constexpr double kScreens = 3.0;
+    const double fragments = kScreens * 1280.0 * 720.0;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double start = level.backend->seconds();
+        quads.draw(fragments, order != 0, order == 2);
+        level.backend->finish();
+        ms.push_back((level.backend->seconds() - start) * 1000.0);
+    }
+    double triangles = 0.0, ran = 0.0, passed = 0.0;
+    level.queries->begin();
+    quads.draw(fragments, order != 0, order == 2);
+    level.queries->end(triangles, ran, passed);
+    spread(state, "draw", ms);
+    const double rasterised = kScreens * (order == 2 ? 2.0 : 1.0);
+    state.counters["ms_per_screen"] = percentile(ms, 0.5) / rasterised;
+    state.counters["fragments"] = ran;
+    state.counters["depth_passed"] = passed;
+}
+BENCHMARK(BM_DepthFailingFragments)
+    ->ArgNames({"costly", "order"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

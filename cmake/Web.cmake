@@ -8,7 +8,7 @@ endif()
 set(web_root ${PROJECT_BINARY_DIR}/web-headers)
 set(web_headers ${web_root}/include)
 file(MAKE_DIRECTORY ${web_headers})
-foreach(dir glm nlohmann stb CLI)
+foreach(dir glm nlohmann rapidjson stb CLI)
   file(CREATE_LINK /usr/include/${dir} ${web_headers}/${dir} SYMBOLIC)
 endforeach()
 # What emcc's libc++ 13 lacks of C++20 (cmake/web/), before its own headers.

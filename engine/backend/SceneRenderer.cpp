@@ -9,6 +9,8 @@
 
 #include "engine/backend/detail/MeshGeometry.h"
 #include "engine/backend/detail/WorldGeometry.h"
+#include "engine/core/EnabledList.h"
+#include "engine/core/HierarchyOrder.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Cameras.h"
@@ -57,6 +59,14 @@ bool hasFlatFaces(MeshKind kind) {
     return kind == MeshKind::Box || kind == MeshKind::Plane || kind == MeshKind::Quad;
 }
 
+/// `list` as a search of the scene would give it.
+template <class T>
+std::vector<T*> inHierarchyOrder(const Runtime& runtime, std::vector<T*> list) {
+    std::sort(list.begin(), list.end(),
+              [&](const T* a, const T* b) { return precedesInHierarchy(runtime, *a, *b); });
+    return list;
+}
+
 /// A white spot, opaque in its middle and clear at its rim, for round particles.
 gl::Texture makeSoftDot() {
     constexpr int n = 32;
@@ -79,6 +89,9 @@ struct SceneRenderer::View {
     Vec3 eye;
     Vec3 right;
     Vec3 up;
+    Vec3 forward;
+    /// Angle from the middle of the view to its corners, in radians.
+    float halfDiagonal;
     Vec3 fogColor;
     const Camera* camera;
 };
@@ -174,6 +187,10 @@ void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec
     view.eye = camera.viewPosition();
     view.right = turn * kRight;
     view.up = turn * kUp;
+    view.forward = turn * kForward;
+    const float aspect = float(size.x) / float(size.y);
+    view.halfDiagonal = std::atan(std::tan(glm::radians(camera.fieldOfView) * 0.5f) *
+                                  std::sqrt(1.f + aspect * aspect));
     const Color bg = camera.backgroundColor;
     view.fogColor =
         camera.clearFlags == CameraClearFlags::SolidColor ? Vec3(bg) : atmosphere_.horizon;
@@ -201,7 +218,9 @@ void SceneRenderer::drawCamera(Runtime& runtime, const Camera& camera, glm::ivec
 }
 
 void SceneRenderer::drawSky(const View& view) {
-    const auto& s = shaders_.sky;
+    // A view away from the sun draws the sky without it: its disc and glare cost every pixel.
+    const bool sun = Shaders::sunShows(view.forward, view.halfDiagonal, atmosphere_.sunDirection);
+    const auto& s = sun ? shaders_.sky : shaders_.sunlessSky;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -245,7 +264,7 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     };
     std::vector<Item> opaque, blended;
     const float near = view.camera->nearClipPlane;
-    for (const MeshRenderer* m : runtime.findObjectsOfType<MeshRenderer>()) {
+    for (const MeshRenderer* m : EnabledList<MeshRenderer>::of(runtime)) {
         if (!seenBy(*view.camera, m->gameObject()) || m->color.w <= 0.f) continue;
         // A view inside a body would fill the screen with its inner faces: it sees out instead.
         if (m->holds(view.eye, near)) continue;
@@ -255,12 +274,19 @@ void SceneRenderer::drawMeshes(Runtime& runtime, const View& view) {
     }
     // One program per surface: the opaque meshes go surface by surface, and within one, nearest
     // first, so that what lies behind fails the depth test before it is shaded.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    // Ties keep the hierarchy's order.
+    const auto before = [&](const Item& a, const Item& b) {
+        return precedesInHierarchy(runtime, *a.mesh, *b.mesh);
+    };
+    std::sort(opaque.begin(), opaque.end(), [&](const Item& a, const Item& b) {
         if (a.mesh->surface != b.mesh->surface) return a.mesh->surface < b.mesh->surface;
-        return a.distance < b.distance;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return before(a, b);
     });
-    std::sort(blended.begin(), blended.end(),
-              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::sort(blended.begin(), blended.end(), [&](const Item& a, const Item& b) {
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return before(a, b);
+    });
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -316,14 +342,15 @@ void SceneRenderer::drawSprites(Runtime& runtime, const View& view) {
         float distance;
     };
     std::vector<Item> items;
-    for (const SpriteRenderer* s : runtime.findObjectsOfType<SpriteRenderer>())
+    for (const SpriteRenderer* s : EnabledList<SpriteRenderer>::of(runtime))
         if (s->sprite && seenBy(*view.camera, s->gameObject()) && s->color.w > 0.f)
             items.push_back({s, glm::distance(s->transform().position(), view.eye)});
     if (items.empty()) return;
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         if (a.sprite->sortingOrder != b.sprite->sortingOrder)
             return a.sprite->sortingOrder < b.sprite->sortingOrder;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return precedesInHierarchy(runtime, *a.sprite, *b.sprite);
     });
 
     beginBlendedUnlit(view);
@@ -368,7 +395,8 @@ void SceneRenderer::drawEffects(Runtime& runtime, const View& view) {
     // Trails and dots share the soft texture; chips are hard-edged; glowing ones add light.
     std::vector<BatchVertex> soft, chips, glowing;
     const float near = view.camera->nearClipPlane;
-    for (const TrailRenderer* trail : runtime.findObjectsOfType<TrailRenderer>()) {
+    for (const TrailRenderer* trail :
+         inHierarchyOrder(runtime, EnabledList<TrailRenderer>::of(runtime))) {
         if (!seenBy(*view.camera, trail->gameObject())) continue;
         const std::size_t first = soft.size();
         addTrail(soft, trail->points(), trail->transform().position(), trail->startWidth,
@@ -383,8 +411,11 @@ void SceneRenderer::drawEffects(Runtime& runtime, const View& view) {
         }
     }
     const double now = runtime.time().time();
-    for (const ParticleBurst* burst : runtime.findObjectsOfType<ParticleBurst>()) {
-        if (!burst->isPlaying() || !seenBy(*view.camera, burst->gameObject())) continue;
+    std::vector<const ParticleBurst*> playing;
+    for (const ParticleBurst* burst : EnabledList<ParticleBurst>::of(runtime))
+        if (burst->isPlaying() && seenBy(*view.camera, burst->gameObject()))
+            playing.push_back(burst);
+    for (const ParticleBurst* burst : inHierarchyOrder(runtime, std::move(playing))) {
         const std::uint64_t seed = burst->handle().key() * 31u + std::uint64_t(burst->playCount());
         const Transform& at = burst->transform();
         std::vector<BatchVertex>& out = burst->glow                             ? glowing

@@ -1,5 +1,7 @@
 #include "engine/backend/detail/Shaders.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -226,6 +228,7 @@ void main() {
     bool up = dir.y >= 0.0;
     vec3 sky = mix(uHorizon, up ? uZenith : uGround,
                    up ? pow(dir.y, 0.6) : min(1.0, -dir.y * 6.0));
+#if SUN
     float sun = max(dot(dir, -uSunDirection), 0.0);
     // sun^600 and sun^12 by squaring, as a pow costs a logarithm and an exponential a pixel.
     // Far from the sun both are below what a colour byte shows; they are kept from
@@ -242,6 +245,7 @@ void main() {
     d512 *= d512;
     d512 *= d512;
     sky += uSunColor * ((d512 * d64 * d16 * d8) * 0.8 + (g4 * g4 * g4) * 0.15);
+#endif
     fragColor = vec4(sky, 1.0);
 }
 )";
@@ -272,10 +276,13 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
             gl::makeProgram((head + kUnlitVertex).c_str(), (head + kUnlitFragment).c_str(), error);
         if (!u->program) return nullptr;
     }
-    s->sky.program =
-        gl::makeProgram((gl::kShaderHeader + std::string(kSkyVertex)).c_str(),
-                        (gl::kShaderHeader + std::string(kSkyFragment)).c_str(), error);
-    if (!s->sky.program) return nullptr;
+    for (auto [k, sun] :
+         {std::pair{&s->sky, "#define SUN 1\n"}, {&s->sunlessSky, "#define SUN 0\n"}}) {
+        const std::string head = std::string(gl::kShaderHeader) + sun;
+        k->program =
+            gl::makeProgram((head + kSkyVertex).c_str(), (head + kSkyFragment).c_str(), error);
+        if (!k->program) return nullptr;
+    }
 
     for (auto& l : s->lits) {
         l.model = at(l.program, "uModel");
@@ -301,15 +308,23 @@ std::unique_ptr<Shaders> Shaders::create(std::string& error) {
         u->texture = at(u->program, "uTexture");
     }
 
-    auto& k = s->sky;
-    k.inverseViewProj = at(k.program, "uInverseViewProj");
-    k.eye = at(k.program, "uEye");
-    k.zenith = at(k.program, "uZenith");
-    k.horizon = at(k.program, "uHorizon");
-    k.ground = at(k.program, "uGround");
-    k.sunDirection = at(k.program, "uSunDirection");
-    k.sunColor = at(k.program, "uSunColor");
+    for (Sky* k : {&s->sky, &s->sunlessSky}) {
+        k->inverseViewProj = at(k->program, "uInverseViewProj");
+        k->eye = at(k->program, "uEye");
+        k->zenith = at(k->program, "uZenith");
+        k->horizon = at(k->program, "uHorizon");
+        k->ground = at(k->program, "uGround");
+        k->sunDirection = at(k->program, "uSunDirection");
+        k->sunColor = at(k->program, "uSunColor");
+    }
     return s;
+}
+
+bool Shaders::sunShows(Vec3 forward, float halfDiagonal, Vec3 sunDirection) {
+    // The nearest any ray comes to the sun is the angle to it from the middle of the view less
+    // the angle to the corners.
+    const float toSun = std::acos(std::clamp(glm::dot(forward, -sunDirection), -1.f, 1.f));
+    return !(toSun - halfDiagonal > std::acos(kSunlessCosine));
 }
 
 }  // namespace engine

@@ -7,12 +7,14 @@
 
 #include "engine/content/FileMemo.h"
 #include "engine/content/detail/FileContext.h"
+#include "engine/content/detail/QuickJson.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Printable.h"
 
 namespace engine {
 
 std::string escapePointer(const std::string& s) {
+    if (s.find_first_of("~/") == std::string::npos) return s;
     std::string out;
     for (char c : s) {
         if (c == '~')
@@ -100,9 +102,10 @@ std::optional<std::string> deeperThan(const nlohmann::json& root, int limit) {
 /// Every JSON file read and found sound in this process: each runtime reads the build list's
 /// scenes at attach and its scenes and prefabs at load, and their text rarely changes.
 FileMemo<nlohmann::json>& parsedDocuments() {
-    // A parsed document takes about five times its text; the real content is half a MiB.
-    static FileMemo<nlohmann::json> documents(std::size_t(16) << 20);
-    return documents;
+    // A parsed document takes about five times its text; the real content is half a MiB. Never
+    // torn down: taking every document apart at exit is work that nothing needs.
+    static auto* documents = new FileMemo<nlohmann::json>(std::size_t(16) << 20);
+    return *documents;
 }
 
 // Follows a scene file's text for its top-level "name" without building the document.
@@ -157,14 +160,18 @@ std::optional<std::string> sceneNameOf(const std::string& text) {
 
 /// The names of the build list's scenes, which every runtime reads at attach, by their bytes.
 FileMemo<std::string>& sceneNames() {
-    static FileMemo<std::string> names(std::size_t(4) << 20);
-    return names;
+    static auto* names = new FileMemo<std::string>(std::size_t(4) << 20);
+    return *names;
 }
 
 }  // namespace
 
 void Content::madeFrom(const std::set<std::filesystem::path>& files) {
     for (auto& set : reading_) set.insert(files.begin(), files.end());
+}
+
+void Content::madeFrom(const std::filesystem::path& file) {
+    for (auto& set : reading_) set.insert(file);
 }
 
 void Content::forget(const std::set<std::filesystem::path>& files) {
@@ -193,7 +200,7 @@ void Content::forget(const std::set<std::filesystem::path>& files) {
 }
 
 bool Content::readText(const std::string& rel, std::string& text) {
-    madeFrom({(root_ / rel).lexically_normal()});
+    madeFrom((root_ / rel).lexically_normal());
     FileRead read = readRegularFile(root_ / rel, kMaxContentFileBytes);
     switch (read.problem) {
         case FileReadProblem::None:
@@ -220,22 +227,29 @@ std::shared_ptr<const nlohmann::json> Content::readJson(const std::string& rel) 
 std::shared_ptr<const nlohmann::json> Content::parseJson(const std::string& rel, std::string text) {
     const std::filesystem::path file = root_ / rel;
     if (auto known = parsedDocuments().find(file, text)) return known;
+    std::optional<nlohmann::json> quick = detail::quickParse(text, kMaxContentDepth);
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // "[json.exception.parse_error.101] parse error at line 1, ..." without the code.
-        std::string what = e.what();
-        if (auto p = what.find("] ");
-            what.rfind("[json.exception.", 0) == 0 && p != std::string::npos)
-            what = what.substr(p + 2);
-        report(rel, "", "invalid JSON: " + what);
-        return nullptr;
-    }
-    if (auto deep = deeperThan(j, kMaxContentDepth)) {
-        report(rel, *deep,
-               "nested deeper than " + std::to_string(kMaxContentDepth) + " arrays and objects");
-        return nullptr;
+    if (quick) {
+        j = std::move(*quick);
+    } else {
+        // Whatever the quick reading refuses, nlohmann's decides, and names the problem.
+        try {
+            j = nlohmann::json::parse(text);
+        } catch (const nlohmann::json::exception& e) {
+            // "[json.exception.parse_error.101] parse error at line 1, ..." without the code.
+            std::string what = e.what();
+            if (auto p = what.find("] ");
+                what.rfind("[json.exception.", 0) == 0 && p != std::string::npos)
+                what = what.substr(p + 2);
+            report(rel, "", "invalid JSON: " + what);
+            return nullptr;
+        }
+        if (auto deep = deeperThan(j, kMaxContentDepth)) {
+            report(
+                rel, *deep,
+                "nested deeper than " + std::to_string(kMaxContentDepth) + " arrays and objects");
+            return nullptr;
+        }
     }
     auto document = std::make_shared<const nlohmann::json>(std::move(j));
     parsedDocuments().keep(file, std::move(text), document);
@@ -365,7 +379,7 @@ bool Content::buildObjects(const SceneEntry& entry, bool wake) {
         for (auto& f : a.component->type().fields)
             if (f->isRequired() && !f->isSet(*a.component)) {
                 ctx.failed = true;
-                report(a.file, a.pointer,
+                report(ctx.fileOf(a.place), ctx.where(a.place),
                        "required field \"" + f->name() + "\" of " + a.component->type().name +
                            " is not set");
             }
@@ -455,7 +469,7 @@ void Content::registerAssetKind(std::type_index type, std::vector<std::string> e
 std::shared_ptr<const void> Content::asset(std::type_index type, const std::string& assetPath) {
     const auto key = std::make_pair(type, assetPath);
     if (auto it = assets_.find(key); it != assets_.end()) {
-        if (auto f = assetFiles_.find(key); f != assetFiles_.end()) madeFrom({f->second});
+        if (auto f = assetFiles_.find(key); f != assetFiles_.end()) madeFrom(f->second);
         return it->second;
     }
     auto kind = kinds_.find(type);
@@ -481,7 +495,7 @@ std::shared_ptr<const void> Content::asset(std::type_index type, const std::stri
     if (!a) report(relative(file), "", error.empty() ? "cannot be read" : error);
     assets_[key] = a;
     assetFiles_[key] = file.lexically_normal();
-    madeFrom({assetFiles_[key]});
+    madeFrom(assetFiles_[key]);
     return a;
 }
 

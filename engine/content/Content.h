@@ -123,6 +123,7 @@ class Content : public Service {
     std::string relative(const std::filesystem::path& file) const;
     /// Adds `files` to what every scene and prefab being read now is made from.
     void madeFrom(const std::set<std::filesystem::path>& files);
+    void madeFrom(const std::filesystem::path& file);
 
     struct AssetKind {
         std::vector<std::string> extensions;

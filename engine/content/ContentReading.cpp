@@ -201,10 +201,7 @@ void Content::readInclude(const nlohmann::json& j, FileContext& ctx) {
         return;
     }
     // The part's objects join the scene's roots: its references are scene paths like any other.
-    const std::string includingFile = ctx.file;
-    std::vector<std::string> includingPointer;
-    includingPointer.swap(ctx.pointer);
-    ctx.file = rel;
+    const Content::FileContext::Place including = ctx.enter(rel);
     if (!part->is_object() || !part->contains("objects") || !(*part)["objects"].is_array() ||
         part->size() != 1) {
         ctx.error("expected { \"objects\": [...] }");
@@ -219,8 +216,7 @@ void Content::readInclude(const nlohmann::json& j, FileContext& ctx) {
                 ctx.roots.push_back(o);
         }
     }
-    ctx.file = includingFile;
-    ctx.pointer.swap(includingPointer);
+    ctx.leave(including);
     if (!j.contains("override")) return;
     ReaderScope s(ctx, "override");
     const auto& ov = j["override"];
@@ -397,7 +393,7 @@ void Content::resolveDeferred(FileContext& ctx) {
         GameObject* o = ctx.object(objectPath);
         if (!o) {
             ctx.failed = true;
-            report(d.file, d.pointer, "no object at \"" + objectPath + "\"");
+            report(ctx.fileOf(d.place), ctx.where(d.place), "no object at \"" + objectPath + "\"");
             continue;
         }
         Object* target = nullptr;
@@ -405,12 +401,13 @@ void Content::resolveDeferred(FileContext& ctx) {
             Component* c = o->getComponent(typeName);
             if (!c) {
                 ctx.failed = true;
-                report(d.file, d.pointer, "\"" + objectPath + "\" has no " + typeName);
+                report(ctx.fileOf(d.place), ctx.where(d.place),
+                       "\"" + objectPath + "\" has no " + typeName);
                 continue;
             }
             if (!d.target.accepts(*c)) {
                 ctx.failed = true;
-                report(d.file, d.pointer,
+                report(ctx.fileOf(d.place), ctx.where(d.place),
                        typeName + " is not the kind of component this field takes");
                 continue;
             }
@@ -419,14 +416,14 @@ void Content::resolveDeferred(FileContext& ctx) {
             target = d.target.pick(*o);
             if (!target) {
                 ctx.failed = true;
-                report(d.file, d.pointer,
+                report(ctx.fileOf(d.place), ctx.where(d.place),
                        "\"" + objectPath + "\" has no component this field takes");
                 continue;
             }
         }
         if (std::string e = d.assign(*target); !e.empty()) {
             ctx.failed = true;
-            report(d.file, d.pointer, e);
+            report(ctx.fileOf(d.place), ctx.where(d.place), e);
         }
     }
     ctx.deferred.clear();

@@ -85,19 +85,22 @@ FileRead readRegularFile(const std::filesystem::path& file, std::size_t maxBytes
     FileRead r;
     r.bytes.resize(std::size_t(st.st_size));
     std::size_t done = 0;
+    char more[4096];
     for (;;) {
-        // One byte past the size seen: a file that grew is noticed, up to the cap and past it.
-        if (done == r.bytes.size()) {
-            if (done > maxBytes) return tooLarge();
-            r.bytes.resize(std::min(maxBytes + 1, std::max<std::size_t>(done * 2, done + 4096)));
-        }
-        const ssize_t n = ::read(fd, r.bytes.data() + done, r.bytes.size() - done);
+        // Past the size seen, into a buffer of its own: a file that grew is noticed, up to the
+        // cap and past it, without room made (and cleared) for it ahead.
+        const bool past = done >= r.bytes.size();
+        char* into = past ? more : r.bytes.data() + done;
+        const std::size_t room = past ? sizeof more : r.bytes.size() - done;
+        const ssize_t n = ::read(fd, into, room);
         if (n < 0) {
             if (errno == EINTR) continue;
             return unreadable(errno);
         }
         if (n == 0) break;
+        if (past) r.bytes.append(more, std::size_t(n));
         done += std::size_t(n);
+        if (done > maxBytes) return tooLarge();
     }
     if (done > maxBytes) return tooLarge();
     r.bytes.resize(done);

@@ -1,5 +1,6 @@
 #include "engine/media/MeshRenderer.h"
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -39,6 +40,14 @@ bool MeshRenderer::holds(Vec3 world, float margin) const {
     const Vec3 local = Vec3(glm::inverse(m) * Vec4(world, 1.f));
     const Bounds b = localBounds(mesh);
     return glm::all(glm::lessThanEqual(glm::abs(local - b.center), b.extents + margin / scale));
+}
+
+void MeshRenderer::onEnable() {
+    EnabledList<MeshRenderer>::enabled(*this);
+}
+
+void MeshRenderer::onDisable() {
+    EnabledList<MeshRenderer>::disabled(*this);
 }
 
 void MeshRenderer::describe(Schema<MeshRenderer>& s) {

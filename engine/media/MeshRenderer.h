@@ -34,6 +34,10 @@ class MeshRenderer : public Component {
     /// side, at the object's current pose; always false for the open shapes (plane, quad).
     bool holds(Vec3 world, float margin = 0.f) const;
 
+    /// Joins and leaves the runtime's list of the drawn ones.
+    void onEnable() override;
+    void onDisable() override;
+
     static void describe(Schema<MeshRenderer>& s);
 };
 

@@ -1,6 +1,7 @@
 #include "engine/media/Module.h"
 
 #include "engine/content/Content.h"
+#include "engine/core/EnabledList.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AnimationClip.h"
 #include "engine/media/AnimationPlayer.h"
@@ -34,6 +35,10 @@ void installMedia(Runtime& runtime) {
         registerAnimationAssets(*content);
     }
     runtime.addService<Cameras>();
+    runtime.addService<EnabledList<MeshRenderer>>();
+    runtime.addService<EnabledList<SpriteRenderer>>();
+    runtime.addService<EnabledList<TrailRenderer>>();
+    runtime.addService<EnabledList<ParticleBurst>>();
     runtime.addService<Environments>();
     runtime.addService<AudioMixer>(runtime);
 }

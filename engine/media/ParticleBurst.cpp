@@ -1,5 +1,6 @@
 #include "engine/media/ParticleBurst.h"
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -15,7 +16,12 @@ bool ParticleBurst::isPlaying() const {
 }
 
 void ParticleBurst::onEnable() {
+    EnabledList<ParticleBurst>::enabled(*this);
     if (playOnEnable) play();
+}
+
+void ParticleBurst::onDisable() {
+    EnabledList<ParticleBurst>::disabled(*this);
 }
 
 void ParticleBurst::describe(Schema<ParticleBurst>& s) {

@@ -49,8 +49,9 @@ class ParticleBurst : public Component {
     /// Number of `play` calls so far.
     int playCount() const { return playCount_; }
 
-    /// Plays when `playOnEnable`.
+    /// Plays when `playOnEnable`; joins and leaves the runtime's list of the drawn ones.
     void onEnable() override;
+    void onDisable() override;
 
     static void describe(Schema<ParticleBurst>& s);
 

@@ -20,6 +20,10 @@ class SpriteRenderer : public Component {
     /// Among overlapping sprites, higher orders draw on top.
     int sortingOrder = 0;
 
+    /// Joins and leaves the runtime's list of the drawn ones.
+    void onEnable() override;
+    void onDisable() override;
+
     static void describe(Schema<SpriteRenderer>& s) {
         s.field("sprite", &SpriteRenderer::sprite);
         s.field("color", &SpriteRenderer::color);

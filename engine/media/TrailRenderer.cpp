@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -16,6 +17,14 @@ void TrailRenderer::lateUpdate() {
     const Vec3 here = transform().position();
     if (points_.empty() || distance(points_.back().position, here) >= minVertexDistance)
         points_.push_back({here, now});
+}
+
+void TrailRenderer::onEnable() {
+    EnabledList<TrailRenderer>::enabled(*this);
+}
+
+void TrailRenderer::onDisable() {
+    EnabledList<TrailRenderer>::disabled(*this);
 }
 
 void TrailRenderer::describe(Schema<TrailRenderer>& s) {

@@ -36,6 +36,10 @@ class TrailRenderer : public Component {
     /// Drops aged points, then records the position when emitting.
     void lateUpdate() override;
 
+    /// Joins and leaves the runtime's list of the drawn ones.
+    void onEnable() override;
+    void onDisable() override;
+
     static void describe(Schema<TrailRenderer>& s);
 
   private:

@@ -7,39 +7,46 @@
 
 namespace engine {
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime)
-    : sim_(std::make_unique<detail::Simulation>(runtime)) {}
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+detail::Simulation& PhysicsWorld::simulation() const {
+    if (!sim_) sim_ = std::make_unique<detail::Simulation>(runtime_);
+    return *sim_;
+}
+
 void PhysicsWorld::fixedStep(float dt) {
-    sim_->step(dt);
+    // Until something joins it the world is empty, and a step of it would change nothing.
+    if (sim_) sim_->step(dt);
 }
 
 Vec3 PhysicsWorld::gravity() const {
-    return sim_->gravity();
+    return simulation().gravity();
 }
 
 void PhysicsWorld::setGravity(Vec3 gravity) {
-    sim_->setGravity(gravity);
+    simulation().setGravity(gravity);
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, LayerMask mask,
                                                    QueryTriggers triggers) {
+    if (!sim_) return {};
     return sim_->overlapSphere(centre, radius, mask, triggers);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                 LayerMask mask, QueryTriggers triggers) {
+    if (!sim_) return std::nullopt;
     return sim_->raycast(origin, direction, maxDistance, mask, triggers);
 }
 
 std::size_t PhysicsWorld::bodiesInWorld() const {
-    return sim_->bodiesInWorld();
+    return sim_ ? sim_->bodiesInWorld() : 0;
 }
 
 std::size_t PhysicsWorld::collidersInWorld() const {
-    return sim_->collidersInWorld();
+    return sim_ ? sim_->collidersInWorld() : 0;
 }
 
 PhysicsWorld& physics() {

@@ -57,11 +57,13 @@ class PhysicsWorld final : public Service {
     std::size_t bodiesInWorld() const;
     std::size_t collidersInWorld() const;
 
-    /// The Bullet side, for the physics components.
-    detail::Simulation& simulation() { return *sim_; }
+    /// The Bullet side, for the physics components; made when first asked for (a run that
+    /// simulates nothing never sets Bullet up).
+    detail::Simulation& simulation() const;
 
   private:
-    std::unique_ptr<detail::Simulation> sim_;
+    Runtime& runtime_;
+    mutable std::unique_ptr<detail::Simulation> sim_;
 };
 
 /// The physics world of the current runtime; throws when there is none.

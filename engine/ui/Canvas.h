@@ -31,6 +31,10 @@ class Canvas : public Component {
     /// laid out as an element of the outer one).
     bool overrideSorting = false;
 
+    /// Joins and leaves the runtime's list of canvases.
+    void onEnable() override;
+    void onDisable() override;
+
     /// The authored fields (and their content checks) of this type.
     static void describe(Schema<Canvas>& s) {
         s.field("referenceResolution", &Canvas::referenceResolution);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/EnabledList.h"
+#include "engine/core/HierarchyOrder.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -49,11 +51,14 @@ RectSpace objectSpace(const GameObject& object, Vec2 screenSize) {
 }
 
 std::vector<CanvasLayer> canvasLayers(Runtime& runtime, Vec2 screenSize) {
-    std::vector<Canvas*> canvases = runtime.findObjectsOfType<Canvas>();
+    std::vector<Canvas*> canvases = EnabledList<Canvas>::of(runtime);
     std::erase_if(canvases,
                   [](const Canvas* c) { return !startsLayer(c->gameObject()) || !shown(*c); });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Equal orders keep the hierarchy's order.
+    std::sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return precedesInHierarchy(runtime, *a, *b);
+    });
     std::vector<CanvasLayer> layers;
     layers.reserve(canvases.size());
     for (Canvas* c : canvases) layers.push_back({c, objectSpace(c->gameObject(), screenSize)});

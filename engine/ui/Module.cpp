@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/content/Content.h"
+#include "engine/core/EnabledList.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -35,6 +36,7 @@ void installUi(Runtime& runtime) {
     registerComponent<RectMask>(r, "RectMask");
     if (Content* content = runtime.service<Content>()) registerSpriteAssets(*content);
 
+    runtime.addService<EnabledList<Canvas>>();
     EventSystem& events = runtime.addService<EventSystem>(runtime, *input);
     if (Application* app = runtime.service<Application>()) {
         events.setScreenSize(app->screenWidth(), app->screenHeight());

@@ -79,7 +79,16 @@ TEST(ContentKeyTest, ChangesWithWhatTheCheckReads) {
     EXPECT_NE(settled, edited);
     EXPECT_EQ(app::contentKey(content), settled);
     fs::last_write_time(scene, when - std::chrono::hours(2));
-    EXPECT_NE(app::contentKey(content), settled);
+    const std::string older = app::contentKey(content);
+    EXPECT_NE(older, settled);
+
+    // A file added deeper down counts, and so does its removal.
+    fs::create_directories(content / "prefabs" / "props");
+    std::ofstream(content / "prefabs" / "props" / "crate.json") << "{}";
+    const std::string added = app::contentKey(content);
+    EXPECT_NE(added, older);
+    fs::remove(content / "prefabs" / "props" / "crate.json");
+    EXPECT_EQ(app::contentKey(content), older);
     fs::remove_all(content);
 }
 

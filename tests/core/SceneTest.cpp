@@ -149,6 +149,8 @@ struct BrokenContent : ::testing::Test, test::ContentFolder {
         write(
             "scenes/part.json",
             R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe", "other": { "ref": "Nowhere" } } ] } ] })");
+        write("scenes/needy.json",
+              R"({ "objects": [ { "name": "N", "components": [ { "type": "Needy" } ] } ] })");
     }
     std::vector<std::string> problems(const std::string& sceneObjects) {
         scene(sceneObjects);
@@ -203,6 +205,16 @@ TEST_F(BrokenContent, EachProblemNamesTheFileThePointerAndWhatWasExpected) {
          "\"\\x1b[31mred\" of Probe"},
         {R"([ { "name": "A", "components": [ { "type": "Needy" } ] } ])",
          "scenes/s.json: /objects/0/components/0: required field \"other\" of Needy is not set"},
+        // Places noted while a part is read name the part; after it, the scene again.
+        {R"([ { "include": "scenes/needy" }, { "name": "B", "components": [ { "type": "Needy" } ] } ])",
+         "scenes/needy.json: /objects/0/components/0: required field \"other\" of Needy is not "
+         "set"},
+        {R"([ { "include": "scenes/needy" }, { "name": "B", "components": [ { "type": "Needy" } ] } ])",
+         "scenes/s.json: /objects/1/components/0: required field \"other\" of Needy is not set"},
+        {R"([ { "include": "scenes/part" }, { "name": "C", "components": [ { "type": "Probe", "other": { "ref": "Gone" } } ] } ])",
+         "scenes/s.json: /objects/1/components/0/other: no object at \"Gone\""},
+        {R"([ { "name": "A", "components": [ { "type": "Probe", "a/b~c": 1 } ] } ])",
+         "scenes/s.json: /objects/0/components/0/a~1b~0c: unknown field \"a/b~c\" of Probe"},
     };
     for (const Case& c : cases) {
         const auto found = problems(c.objects);

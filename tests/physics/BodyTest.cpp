@@ -186,6 +186,28 @@ TEST_F(BodyTest, GravityCanBeSwitchedAtAnyTime) {
     EXPECT_NEAR(rb.velocity().y, v.y, 1e-3f) << "no more pull once switched off";
 }
 
+// Until a body or collider joins it the world is empty: it answers queries with nothing, keeps
+// the gravity it is given, and the first body falls by that gravity from where it starts.
+TEST_F(BodyTest, AWorldThatStoodEmptyAnswersQueriesAndKeepsItsGravityForTheFirstBody) {
+    w.advance(0.5);
+    EXPECT_FALSE(physics().raycast({0, 10, 0}, {0, -1, 0}));
+    EXPECT_TRUE(physics().overlapSphere({0, 0, 0}, 100.f).empty());
+    EXPECT_EQ(physics().bodiesInWorld(), 0u);
+    EXPECT_EQ(physics().collidersInWorld(), 0u);
+    EXPECT_EQ(physics().gravity(), Vec3(0, -9.81f, 0));
+    physics().setGravity({0, -4.f, 0});
+    w.advance(0.5);
+
+    GameObject& ball = sphere("Ball", {0, 10, 0}, 0.5f);
+    body(ball);
+    const auto hit = physics().raycast({0, 20, 0}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "Ball");
+    w.advance(1.0);
+    EXPECT_EQ(physics().bodiesInWorld(), 1u);
+    EXPECT_NEAR(10.f - ball.transform().position().y, 0.5f * 4.f, 0.15f);
+}
+
 TEST_F(BodyTest, VelocitySetAtCreationIsKeptAndReadBack) {
     GameObject& puck = sphere("Puck", {0, 0, 0}, 0.25f);
     Rigidbody& rb = body(puck, false);

@@ -54,7 +54,17 @@ struct Shaders {
     struct Sky {
         gl::Program program;
         GLint inverseViewProj, eye, zenith, horizon, ground, sunDirection, sunColor;
-    } sky;
+    };
+    /// The sky with the sun's disc and glare, and without them for a view that nowhere comes
+    /// near enough the sun for them to show.
+    Sky sky, sunlessSky;
+    /// Largest cosine between a view ray and the sun at which the sun adds to the sky less than
+    /// a thousandth of a colour step.
+    static constexpr float kSunlessCosine = 0.4f;
+    /// Whether any ray of a view looking along `forward` (unit), out to `halfDiagonal` radians
+    /// at its corners, comes near enough the sunlight travelling along `sunDirection` (unit)
+    /// for the sun to show in the sky.
+    static bool sunShows(Vec3 forward, float halfDiagonal, Vec3 sunDirection);
 
     /// Compiles every program; null with `error` set when one fails.
     static std::unique_ptr<Shaders> create(std::string& error);

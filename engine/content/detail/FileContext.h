@@ -17,10 +17,45 @@ std::string escapePointer(const std::string& s);
 /// The state of reading one file: error positions, deferred references, its objects.
 struct Content::FileContext final : FieldReader {
     Content& content;
-    std::string file;
-    std::vector<std::string> pointer;
     GameObject* prefabRoot = nullptr;  // set for template files
     std::vector<GameObject*> roots;    // scene files
+
+    /// Where a value was met: the file (this one or a part it includes) and the path to it, kept
+    /// as a node of the paths walked so far; its text is made only when a problem is reported.
+    struct Place {
+        int file = 0;
+        int node = -1;
+    };
+    /// The file being read now.
+    const std::string& file() const { return files_[std::size_t(fileAt_)]; }
+    /// Where the reading is now.
+    Place here() const { return {fileAt_, at_}; }
+    /// The file of `p`.
+    const std::string& fileOf(Place p) const { return files_[std::size_t(p.file)]; }
+    /// The JSON pointer of `p` ("/objects/3/components/0").
+    std::string where(Place p) const {
+        std::vector<const std::string*> segments;
+        for (int n = p.node; n >= 0; n = nodes_[std::size_t(n)].parent)
+            segments.push_back(&nodes_[std::size_t(n)].segment);
+        std::string pointer;
+        for (auto s = segments.rbegin(); s != segments.rend(); ++s)
+            pointer += "/" + escapePointer(**s);
+        return pointer;
+    }
+    /// Reads on in `included`, from its top; gives where the reading was, for `leave`.
+    Place enter(const std::string& included) {
+        const Place was = here();
+        files_.push_back(included);
+        fileAt_ = int(files_.size()) - 1;
+        at_ = -1;
+        return was;
+    }
+    /// Back to where `enter` left.
+    void leave(Place was) {
+        fileAt_ = was.file;
+        at_ = was.node;
+    }
+
     /// The field being read, which owns the references met meanwhile.
     struct Owner {
         const Component* component = nullptr;
@@ -29,8 +64,7 @@ struct Content::FileContext final : FieldReader {
     };
     Owner reading;
     struct Deferred {
-        std::string file;
-        std::string pointer;
+        Place place;
         std::string path;
         RefTarget target;
         std::function<std::string(Object&)> assign;
@@ -45,38 +79,35 @@ struct Content::FileContext final : FieldReader {
     }
     struct Authored {
         Component* component;
-        std::string file;
-        std::string pointer;
+        Place place;
     };
     std::vector<Authored> components;  // scene components, with where they were written
     std::unordered_set<const Component*> listed;
 
     /// Notes where `c` was written, once, for the required-field check.
     void authored(Component& c) {
-        if (listed.insert(&c).second) components.push_back({&c, file, where()});
+        if (listed.insert(&c).second) components.push_back({&c, here()});
     }
     bool failed = false;
 
-    FileContext(Content& c, std::string f) : content(c), file(std::move(f)) {}
+    FileContext(Content& c, std::string f) : content(c), files_{std::move(f)} {}
 
-    std::string where() const {
-        std::string p;
-        for (auto& s : pointer) p += "/" + escapePointer(s);
-        return p;
-    }
     void error(const std::string& message) override {
         failed = true;
-        content.report(file, where(), message);
+        content.report(file(), where(here()), message);
     }
-    void push(const std::string& segment) override { pointer.push_back(segment); }
-    void pop() override { pointer.pop_back(); }
+    void push(const std::string& segment) override {
+        nodes_.push_back({segment, at_});
+        at_ = int(nodes_.size()) - 1;
+    }
+    void pop() override { at_ = nodes_[std::size_t(at_)].parent; }
 
     void reference(const nlohmann::json& value, const RefTarget& target,
                    std::function<std::string(Object&)> assign) override {
         if (value.is_object() && value.size() == 1 && value.contains("ref") &&
             value["ref"].is_string()) {
-            deferred.push_back({file, where(), value["ref"].get<std::string>(), target,
-                                std::move(assign), reading});
+            deferred.push_back(
+                {here(), value["ref"].get<std::string>(), target, std::move(assign), reading});
             return;
         }
         if (value.is_object() && value.size() == 1 && value.contains("asset") &&
@@ -120,6 +151,18 @@ struct Content::FileContext final : FieldReader {
         }
         return nullptr;
     }
+
+  private:
+    // Each segment entered, with the one it was entered from; none is dropped while the file
+    // is read, so that every Place taken stays good.
+    struct Node {
+        std::string segment;
+        int parent;
+    };
+    std::vector<Node> nodes_;
+    int at_ = -1;
+    std::vector<std::string> files_;
+    int fileAt_ = 0;
 };
 
 }  // namespace engine

@@ -135,6 +135,8 @@ class Simulation {
     void setGravity(Vec3 g);
     std::size_t bodiesInWorld() const;
     std::size_t collidersInWorld() const;
+    /// The Bullet world behind it, to be read (a plain world is fed from it to compare steps).
+    const btDiscreteDynamicsWorld& bulletWorld() const { return *world_; }
 
   private:
     struct Touch {
