@@ -222,6 +222,18 @@ BENCHMARK(PhysicsStepInLevel)
     ->Apply(bench::fiveRuns)
     ->Unit(benchmark::kMillisecond);
 
+// A floor 40 units square for ragdolls to fall on; the ragdoll prefab, or null when the
+// content does not load.
+engine::GameObject* ragdollOnFloor(engine::Runtime& rt) {
+    if (!rt.service<engine::Content>()->attach()) return nullptr;
+    engine::GameObject* tpl = engine::content().prefab("prefabs/ragdoll_enemy");
+    if (!tpl) return nullptr;
+    engine::GameObject& floor = rt.createObject("Floor");
+    floor.transform().setPosition({0.f, -0.5f, 0.f});
+    floor.addComponent<engine::BoxCollider>().setSize({40.f, 1.f, 40.f});
+    return tpl;
+}
+
 // One of the people's ragdolls falling from a standing pose onto a floor until it sleeps: what
 // a moving ragdoll costs a step, which is most of every level's physics.
 void RagdollFallsAndSleeps(benchmark::State& state) {
@@ -231,16 +243,11 @@ void RagdollFallsAndSleeps(benchmark::State& state) {
         state.PauseTiming();
         ClockedPlay play;
         engine::Runtime& rt = play.rt();
-        engine::GameObject* tpl = nullptr;
-        if (rt.service<engine::Content>()->attach())
-            tpl = engine::content().prefab("prefabs/ragdoll_enemy");
+        engine::GameObject* tpl = ragdollOnFloor(rt);
         if (!tpl) {
             state.SkipWithError("no ragdoll prefab");
             break;
         }
-        engine::GameObject& floor = rt.createObject("Floor");
-        floor.transform().setPosition({0.f, -0.5f, 0.f});
-        floor.addComponent<engine::BoxCollider>().setSize({40.f, 1.f, 40.f});
         auto* body = rt.instantiate(*tpl, {0.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f})
                          .getComponent<engine::Ragdoll>();
         body->push({0.f, 0.f, -3.5f});  // thrown back by a shot
@@ -269,16 +276,11 @@ void RagdollsFallAmongRestingCrates(benchmark::State& state) {
         state.PauseTiming();
         ClockedPlay play;
         engine::Runtime& rt = play.rt();
-        engine::GameObject* tpl = nullptr;
-        if (rt.service<engine::Content>()->attach())
-            tpl = engine::content().prefab("prefabs/ragdoll_enemy");
+        engine::GameObject* tpl = ragdollOnFloor(rt);
         if (!tpl) {
             state.SkipWithError("no ragdoll prefab");
             break;
         }
-        engine::GameObject& floor = rt.createObject("Floor");
-        floor.transform().setPosition({0.f, -0.5f, 0.f});
-        floor.addComponent<engine::BoxCollider>().setSize({40.f, 1.f, 40.f});
         std::vector<engine::Rigidbody*> crates;
         for (int i = 0; i < 48; ++i) {
             engine::GameObject& crate = rt.createObject("Crate");
