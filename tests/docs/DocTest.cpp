@@ -65,11 +65,11 @@ TEST(Docs, EveryLongshotCommandTheyNameExists) {
 }
 
 // `./run test` takes ctest's options and `--sanitize` of its own, `./run web` its `--port` and
-// `--build-only`; those are not the program's.
+// `--build-only`, and a web server started with python3 its own; those are not the program's.
 bool belongsToAnotherTool(const std::string& line, const std::string& option) {
     return line.find("./run test") != std::string::npos ||
-           line.find("./run web") != std::string::npos ||
-           line.find("ctest") != std::string::npos || line.find("cmake") != std::string::npos ||
+           line.find("./run web") != std::string::npos || line.find("ctest") != std::string::npos ||
+           line.find("cmake") != std::string::npos || line.find("python3 ") != std::string::npos ||
            option == "--sanitize";
 }
 
