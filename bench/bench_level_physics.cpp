@@ -234,6 +234,23 @@ engine::GameObject* ragdollOnFloor(engine::Runtime& rt) {
     return tpl;
 }
 
+// One settling frame, then frames of 0.02 s timed until `settled` holds (at most `steps`); the
+// timer is paused on entry and running on return.
+template <class Settled>
+void timeUntilSettled(benchmark::State& state, ClockedPlay& play, StepTotals& totals,
+                      Settled settled, int steps) {
+    engine::Runtime& rt = play.rt();
+    rt.frame(0.02);
+    play.resetClock();
+    state.ResumeTiming();
+    for (int i = 0; i < steps && !settled(); ++i) rt.frame(0.02);
+    state.PauseTiming();
+    if (!settled())
+        state.SkipWithError(("still awake after " + std::to_string(steps / 50) + " s").c_str());
+    totals.add(gClock);
+    state.ResumeTiming();
+}
+
 // One of the people's ragdolls falling from a standing pose onto a floor until it sleeps: what
 // a moving ragdoll costs a step, which is most of every level's physics.
 void RagdollFallsAndSleeps(benchmark::State& state) {
@@ -251,14 +268,8 @@ void RagdollFallsAndSleeps(benchmark::State& state) {
         auto* body = rt.instantiate(*tpl, {0.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f})
                          .getComponent<engine::Ragdoll>();
         body->push({0.f, 0.f, -3.5f});  // thrown back by a shot
-        rt.frame(0.02);
-        play.resetClock();
-        state.ResumeTiming();
-        for (int i = 0; i < 500 && !body->settled(); ++i) rt.frame(0.02);
-        state.PauseTiming();
-        if (!body->settled()) state.SkipWithError("still awake after 10 s");
-        totals.add(gClock);
-        state.ResumeTiming();
+        timeUntilSettled(
+            state, play, totals, [&] { return body->settled(); }, 500);
     }
     totals.report(state, "steps_to_sleep");
 }
@@ -300,17 +311,13 @@ void RagdollsFallAmongRestingCrates(benchmark::State& state) {
                                  .getComponent<engine::Ragdoll>());
             bodies.back()->push({0.f, 0.f, i < 3 ? -3.5f : 3.5f});
         }
-        rt.frame(0.02);
-        play.resetClock();
-        const auto allSettled = [&] {
-            return std::all_of(bodies.begin(), bodies.end(), [](auto* b) { return b->settled(); });
-        };
-        state.ResumeTiming();
-        for (int i = 0; i < 1000 && !allSettled(); ++i) rt.frame(0.02);
-        state.PauseTiming();
-        if (!allSettled()) state.SkipWithError("still awake after 20 s");
-        totals.add(gClock);
-        state.ResumeTiming();
+        timeUntilSettled(
+            state, play, totals,
+            [&] {
+                return std::all_of(bodies.begin(), bodies.end(),
+                                   [](auto* b) { return b->settled(); });
+            },
+            1000);
     }
     totals.report(state, "steps_to_sleep");
 }
